@@ -1,0 +1,40 @@
+#include "platform/closesignals.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kv::platform {
+
+namespace {
+int g_fds[2] = {-1, -1};
+
+void onUnixSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_fds[0], &byte, 1);
+}
+} // namespace
+
+void installCloseSignals(std::function<void()> onSignal)
+{
+    if (g_fds[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal = std::move(onSignal)] {
+        char buf[16];
+        [[maybe_unused]] ssize_t n = ::read(g_fds[1], buf, sizeof buf);
+        onSignal();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onUnixSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+} // namespace kv::platform

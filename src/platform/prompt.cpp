@@ -1,0 +1,181 @@
+#include "platform/prompt.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace kv {
+
+namespace {
+std::unique_ptr<PromptService> &current()
+{
+    static std::unique_ptr<PromptService> service;
+    return service;
+}
+} // namespace
+
+PromptService &prompt()
+{
+    auto &service = current();
+    if (!service)
+        service = std::make_unique<QtPromptService>();
+    return *service;
+}
+
+std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> service)
+{
+    auto old = std::move(current());
+    current() = std::move(service);
+    return old;
+}
+
+QString qtFileFilter(const QString &classicFilter)
+{
+    const QStringList parts = classicFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString name = parts[i];
+        const int paren = name.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            name = name.left(paren).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// --- the real service -------------------------------------------------------
+
+int QtPromptService::msgBox(const MsgBoxRequest &r)
+{
+    QMessageBox box(r.over);
+    box.setWindowTitle(r.title);
+    box.setText(r.prompt);
+    switch (r.buttons & 0xF0) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton button; int result; };
+    QList<B> buttons;
+    switch (r.buttons & 0x0F) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        break;
+    case vbYesNoCancel:
+        buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+        break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B &b : buttons)
+        set |= b.button;
+    box.setStandardButtons(set);
+    const int defaultIndex = (r.buttons & vbDefaultButton3) ? 2 : (r.buttons & vbDefaultButton2) ? 1 : 0;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].button);
+    bool timedOut = false;
+    if (r.timeoutMs > 0) {
+        QPointer<QMessageBox> guard(&box);
+        QTimer::singleShot(r.timeoutMs, &box, [guard, &timedOut] {
+            if (guard) {
+                timedOut = true;
+                guard->done(0);
+            }
+        });
+    }
+    const int pressed = box.exec();
+    if (timedOut)
+        return 0;
+    for (const B &b : buttons)
+        if (b.button == pressed)
+            return b.result;
+    // Closed from the title bar: the box's escape answer.
+    return buttons.size() == 1 ? buttons[0].result : vbCancel;
+}
+
+QString QtPromptService::inputBox(const QString &promptText, const QString &title, const QString &defaultText,
+                                  QWidget *parent)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, promptText, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString QtPromptService::fileDialog(const FileDialogRequest &r)
+{
+    QString start = r.initialFolder;
+    if (!r.initialName.isEmpty())
+        start = start.isEmpty() ? r.initialName : start + QLatin1Char('/') + r.initialName;
+    if (r.kind == FileDialogRequest::Save)
+        return QFileDialog::getSaveFileName(r.parent, r.title, start, qtFileFilter(r.filter));
+    return QFileDialog::getOpenFileName(r.parent, r.title, start, qtFileFilter(r.filter));
+}
+
+bool QtPromptService::openExternal(const QString &fileOrUrl)
+{
+    const QUrl url = fileOrUrl.contains(QLatin1String("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(fileOrUrl);
+    return QDesktopServices::openUrl(url);
+}
+
+void QtPromptService::playSound(const QString &)
+{
+    QApplication::beep();
+}
+
+// --- the scripted service ---------------------------------------------------
+
+int ScriptedPromptService::defaultAnswer(int buttons)
+{
+    switch (buttons & 0x0F) {
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNoCancel:
+    case vbYesNo: return vbYes;
+    case vbRetryCancel: return vbRetry;
+    default: return vbOK;
+    }
+}
+
+int ScriptedPromptService::msgBox(const MsgBoxRequest &r)
+{
+    asked.append({QStringLiteral("msgBox"), r.prompt, r.title, r.buttons});
+    if (!answers.isEmpty())
+        return answers.takeFirst().toInt();
+    return defaultAnswer(r.buttons);
+}
+
+QString ScriptedPromptService::inputBox(const QString &promptText, const QString &title, const QString &, QWidget *)
+{
+    asked.append({QStringLiteral("inputBox"), promptText, title, 0});
+    return answers.isEmpty() ? QString() : answers.takeFirst().toString();
+}
+
+QString ScriptedPromptService::fileDialog(const FileDialogRequest &r)
+{
+    asked.append({QStringLiteral("fileDialog"), r.filter, r.title, int(r.kind)});
+    return answers.isEmpty() ? QString() : answers.takeFirst().toString();
+}
+
+bool ScriptedPromptService::openExternal(const QString &fileOrUrl)
+{
+    asked.append({QStringLiteral("openExternal"), fileOrUrl, QString(), 0});
+    return true;
+}
+
+void ScriptedPromptService::playSound(const QString &name)
+{
+    asked.append({QStringLiteral("playSound"), name, QString(), 0});
+}
+
+} // namespace kv

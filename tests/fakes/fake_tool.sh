@@ -1,0 +1,64 @@
+#!/bin/sh
+# A stand-in for one external tool. Installed (copied or linked) under the
+# tool's name into a test's external/ folder, it
+#  - appends its name and arguments as one line to $FAKE_LOG (default:
+#    fake.log beside itself); an argument holding a blank or empty is written
+#    in double quotes, so the line reads like the command line that ran it;
+#  - picks a scenario by its subcommand: the first argument that does not
+#    begin with "-" (or "default"); with a --device argument, files named
+#    "<subcommand>@<device>" are preferred, so drives can answer apart;
+#  - in $FAKE_SCENARIO (default: <name>.scenario beside itself) prints
+#    <key>.out byte for byte, sleeps <key>.sleep seconds (then prints
+#    <key>.after if present), and exits with the number in <key>.rc (0).
+#    <key>.count, when present, is increased at each call and a file
+#    <key>.out.<n> is printed instead of <key>.out when it exists.
+self_dir=$(cd "$(dirname "$0")" && pwd)
+name=$(basename "$0")
+log=${FAKE_LOG:-$self_dir/fake.log}
+scenario=${FAKE_SCENARIO:-$self_dir/$name.scenario}
+
+line=$name
+sub=
+device=
+prev=
+for a in "$@"; do
+  case $a in
+    ""|*" "*) line="$line \"$a\"" ;;
+    *) line="$line $a" ;;
+  esac
+  if [ "$prev" = "--device" ] || [ "$prev" = "dev" ]; then device=$a; fi
+  case $a in
+    dev=*) device=${a#dev=} ;;
+  esac
+  if [ -z "$sub" ]; then
+    case $a in -*) ;; *) [ "$prev" != "--device" ] && [ "$prev" != "--driver" ] && sub=$a ;; esac
+  fi
+  prev=$a
+done
+printf '%s\n' "$line" >> "$log"
+[ -n "$sub" ] || sub=default
+sub=$(basename "$sub")
+
+key=$sub
+if [ -n "$device" ]; then
+  dev=$(printf '%s' "$device" | sed 's/^[A-Za-z]*://; s/^LOCK://')
+  for k in "$sub@$device" "$sub@$dev"; do
+    if [ -e "$scenario/$k.out" ] || [ -e "$scenario/$k.rc" ] || [ -e "$scenario/$k.sleep" ]; then key=$k; break; fi
+  done
+fi
+
+out=$scenario/$key.out
+if [ -e "$scenario/$key.count" ]; then
+  n=$(cat "$scenario/$key.count")
+  n=$((n + 1))
+  printf '%s\n' "$n" > "$scenario/$key.count"
+  [ -e "$scenario/$key.out.$n" ] && out=$scenario/$key.out.$n
+fi
+[ -e "$out" ] && cat "$out"
+if [ -e "$scenario/$key.sleep" ]; then
+  sleep "$(cat "$scenario/$key.sleep")"
+  [ -e "$scenario/$key.after" ] && cat "$scenario/$key.after"
+fi
+rc=0
+[ -e "$scenario/$key.rc" ] && rc=$(cat "$scenario/$key.rc")
+exit "$rc"

@@ -1,0 +1,38 @@
+#pragma once
+// Shared pieces of the test suites: a fresh program folder with fake tools.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kvtest {
+
+// A program folder of its own, with external/ and external/TEMP, used as the
+// program folder while the object lives (and as KESTROVANE_HOME for a child).
+class TestHome {
+public:
+    TestHome();
+    ~TestHome();
+    QString path() const { return m_dir.path(); }
+    QString external() const { return m_dir.path() + QStringLiteral("/external"); }
+
+    // Puts the fake tool under `name` into external/; returns its path.
+    QString installFake(const QString &name);
+    // Writes external/<tool>.scenario/<file> (for example "scanbus.out").
+    void scenario(const QString &tool, const QString &file, const QByteArray &content);
+    // The argument lines the fakes logged, in order.
+    QStringList fakeLog() const;
+    void clearFakeLog();
+    QByteArray readFile(const QString &relative) const;
+    void writeFile(const QString &relative, const QByteArray &content);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Path of the fake tool script in the source tree.
+QString fakeToolScript();
+// Path of the built program.
+QString programBinary();
+
+} // namespace kvtest
