@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 #include "platform/closesignals.h"
+#include "platform/prompt.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,20 +9,25 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrovane"));
-    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setQuitOnLastWindowClosed(false);
 
+    kv::installPromptServiceFromEnvironment();
     auto *window = new kv::frmMain;
-    window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<kv::frmMain> guard(window);
+    window->commandLineArguments = QApplication::arguments().mid(1);
+    // SIGTERM and SIGINT are the main window's close request.
     kv::platform::installCloseSignals([guard] {
         if (guard)
             guard->close();
-        else
-            QApplication::quit();
     });
+    QObject::connect(window, &kv::frmMain::unloaded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     window->Form_Load();
-    if (!guard)
+    if (window->blnUnloadAtStart) {
+        delete window;
         return 0;
+    }
     window->show();
-    return app.exec();
+    const int rc = app.exec();
+    delete guard.data();
+    return rc;
 }

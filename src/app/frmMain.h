@@ -1,20 +1,211 @@
 #pragma once
-// The main window: the program's hub.
+// The main window: the program's hub. Its public state lives in MainState;
+// its procedures are spread over the frmMain_*.cpp files by concern.
+#include "app/mainState.h"
+
+#include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
 
 namespace kv {
 
-class frmMain : public QMainWindow {
+class DOSOutputs;
+class frmLog;
+
+// The five panels of the main window's status bar, counted from 1.
+class StatusPanels {
+public:
+    void create(QStatusBar *bar);
+    QLabel *panel(int index) const; // 1..5; null outside
+    QString text(int index) const;
+    void setText(int index, const QString &text);
+    void setToolTip(int index, const QString &tip);
+    QString toolTip(int index) const;
+    void setEnabled(int index, bool enabled);
+    bool isEnabled(int index) const;
+
+private:
+    QList<QLabel *> m_panels;
+};
+
+class frmMain : public QMainWindow, public MainState {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The load step: the program's start-up.
+    // --- start-up -------------------------------------------------------
     void Form_Load();
+    void Form_Activate();
+    // The program's own arguments (without the program path).
+    QStringList commandLineArguments;
+    // Another instance was already running when this one started.
+    bool blnPrevInstance = false;
+    // The load step ended the program (a second instance handed over).
+    bool blnUnloadAtStart = false;
+
+    // --- controls -------------------------------------------------------
+    QPushButton *cmdWrite = nullptr;
+    QPushButton *cmdSwitches = nullptr; // hidden hand-over button
+    QLineEdit *txtStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QStatusBar *sbStatusBarWidget = nullptr;
+    StatusPanels sbStatusBar;
+    QFrame *Frame5 = nullptr;
+    QFrame *Frame8 = nullptr;
+    QGroupBox *frameWriter = nullptr;
+    QGroupBox *frameReader = nullptr;
+    QGroupBox *frameOther = nullptr;
+    QComboBox *cmbWriterDevice = nullptr;
+    QComboBox *cmbReaderDevice = nullptr;
+    QComboBox *cmbSpeed = nullptr;
+    QComboBox *cmbBuffers = nullptr;
+    QComboBox *cmbParanoia = nullptr;
+    QComboBox *cmbSubs = nullptr;
+    QLabel *lblSpeed = nullptr;
+    QLabel *lblBuffers = nullptr;
+    QCheckBox *ChkWriteDriverRaw = nullptr;
+    QCheckBox *chkWriteCDText = nullptr;
+    QCheckBox *chkBurnProof = nullptr;
+    QCheckBox *chkEject = nullptr;
+    QCheckBox *chkForce = nullptr;
+    QCheckBox *chkOverburn = nullptr;
+    QCheckBox *chkMultiSession = nullptr;
+    QCheckBox *chkSimulate = nullptr;
+    QCheckBox *chkReadRaw = nullptr;
+    QCheckBox *chkReadCDText = nullptr;
+    QCheckBox *chkSwapAudio = nullptr;
+    QCheckBox *chkSimpleTOC = nullptr;
+    QCheckBox *chkDelImage = nullptr;
+    QCheckBox *chkAutoHide = nullptr;
+    QCheckBox *chkMinToTray = nullptr;
+    QCheckBox *chkCheckCUE = nullptr;
+    QCheckBox *chkUseSPTI = nullptr;
+
+    // Menus: every item by its name ("mnuLog"), top menus too.
+    QHash<QString, QAction *> menuItems;
+    QHash<QString, QMenu *> menus;
+    QAction *menuItem(const QString &name) const { return menuItems.value(name); }
+    bool menuChecked(const QString &name) const;
+    void setMenuChecked(const QString &name, bool checked);
+    QMenu *mnuSysTray = nullptr;
+
+    frmLog *logWindow();
+
+    // --- operation mode and busy state ------------------------------------
+    void ChangeCurrentMode(const QString &Mode);
+    void enableControls(bool Enable, bool CancelEnable);
+    void showSettings(bool enabled);
+    void autoHideSettings();
+    // Heights in twips: the whole window, and its inner area below the menu bar.
+    int windowHeightTwips() const;
+    int innerHeightTwips() const;
+    void setWindowHeightTwips(int twips);
+    int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
+                     qintptr hWndOver = 0, int Timeout = 0);
+    // The control's busy marker ("tagged" or empty).
+    static QString tagOf(const QWidget *control);
+    static void setTag(QWidget *control, const QString &tag);
+    // The window's close box; greyed while busy.
+    bool closeButtonEnabled() const { return m_closeEnabled; }
+
+    // --- external tools and tooltips ----------------------------------------
+    QString findExternal(const QString &testLocation, bool blnAppIsEssential);
+    void logExternalTools();
+    void mnuExternal_Click();
+    void enableTooltips(bool on);
+    // The tooltip texts of the 27 rows, in order (for the log and tests).
+    QStringList tooltipTexts() const;
+
+    // --- tool output ---------------------------------------------------------
+    DOSOutputs *objDOS = nullptr;
+    bool commandExecute(const QString &cdrcommand);
+    void objDOS_ReceiveOutputs(const QString &CommandOutputs);
+    void objDOS_nullOutputs();
+    // A mode's output parser: returns True to hide the line.
+    using ModeParser = std::function<bool(const QString &strCommandPart)>;
+    void setModeParser(const QString &mode, ModeParser parser);
+    void setNullOutputsHandler(const QString &mode, std::function<void()> handler);
+    // Writes text to the command log file when it is open.
+    void writeCommandLog(const QString &text);
+    QDateTime dtmOperationStart;
+
+    // --- the command parser and the hand-over button -------------------------
+    QString i; // the command being handled
+    void cmdSwitches_Click();
+    void parseCommand();
+    void sendCommandLine();
+    void cmdWrite_Click();
+    // Writes of the disc operations are filled in by their own code.
+    std::function<void()> onWrite;
+
+    // --- steps owned by other parts of the main window -------------------------
+    void activatePrevInstance();
+    void preloadSettings();
+    void loadSettings();
+    void saveSettings();
+    void scanbus(bool blnASPI);
+    void getDrivers();
+    void resetDeviceOptions(const QString &deviceKind, bool devicePresent);
+    void cmbWriterDevice_Click();
+    void cmbReaderDevice_Click();
+    void StripDriverOptions();
+    void subclassForm();
+    void disableTextbox();
+    void showLog(bool show);
+    void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate);
+    bool loadLanguage(bool loadGlobals);
+    void writeLanguageTemplate();
+    QString systemLanguageName() const;
+    QString preReleaseCaption() const;
+    void fillDriveLists();
+    void reselectSavedDrives();
+    void setupTray();
+    void hideSplash();
+    void placeAtStartupPosition();
+    void dockLogWindow();
+    // Reports a failed step of a larger procedure; returns when the user
+    // chose to go on.
+    void reportStepError(const QString &module, const QString &procedure, int line, const std::exception &error);
+    QString strHelpFilePath;
+
+    // The unload steps, run once when a close request is accepted.
+    void Form_Unload();
+
+signals:
+    void closeRefused();
+    void unloaded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void createCommandLog();
+    QList<QWidget *> allControls() const;
+    void runStartupSteps();
+
+    bool m_closeEnabled = true;
+    QHash<QString, ModeParser> m_parsers;
+    QHash<QString, std::function<void()>> m_nullHandlers;
+    frmLog *m_log = nullptr;
+    bool m_unloaded = false;
 };
 
 // The one main window of the program (null before it exists).

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -136,6 +137,35 @@ void QtPromptService::playSound(const QString &)
 
 // --- the scripted service ---------------------------------------------------
 
+void ScriptedPromptService::record(const Asked &a)
+{
+    asked.append(a);
+    if (logFile.isEmpty())
+        return;
+    QFile f(logFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        QString text = a.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        f.write((a.kind + QLatin1Char('\t') + a.title + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+    }
+}
+
+void installPromptServiceFromEnvironment()
+{
+    const QString log = qEnvironmentVariable("KESTROVANE_PROMPT_LOG");
+    if (log.isEmpty())
+        return;
+    auto service = std::make_unique<ScriptedPromptService>();
+    service->logFile = log;
+    const QString answers = qEnvironmentVariable("KESTROVANE_PROMPT_ANSWERS");
+    for (const QString &a : answers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int n = a.toInt(&isNumber);
+        service->answers.append(isNumber ? QVariant(n) : QVariant(a));
+    }
+    setPromptService(std::move(service));
+}
+
 int ScriptedPromptService::defaultAnswer(int buttons)
 {
     switch (buttons & 0x0F) {
@@ -149,7 +179,7 @@ int ScriptedPromptService::defaultAnswer(int buttons)
 
 int ScriptedPromptService::msgBox(const MsgBoxRequest &r)
 {
-    asked.append({QStringLiteral("msgBox"), r.prompt, r.title, r.buttons});
+    record({QStringLiteral("msgBox"), r.prompt, r.title, r.buttons});
     if (!answers.isEmpty())
         return answers.takeFirst().toInt();
     return defaultAnswer(r.buttons);
@@ -157,25 +187,25 @@ int ScriptedPromptService::msgBox(const MsgBoxRequest &r)
 
 QString ScriptedPromptService::inputBox(const QString &promptText, const QString &title, const QString &, QWidget *)
 {
-    asked.append({QStringLiteral("inputBox"), promptText, title, 0});
+    record({QStringLiteral("inputBox"), promptText, title, 0});
     return answers.isEmpty() ? QString() : answers.takeFirst().toString();
 }
 
 QString ScriptedPromptService::fileDialog(const FileDialogRequest &r)
 {
-    asked.append({QStringLiteral("fileDialog"), r.filter, r.title, int(r.kind)});
+    record({QStringLiteral("fileDialog"), r.filter, r.title, int(r.kind)});
     return answers.isEmpty() ? QString() : answers.takeFirst().toString();
 }
 
 bool ScriptedPromptService::openExternal(const QString &fileOrUrl)
 {
-    asked.append({QStringLiteral("openExternal"), fileOrUrl, QString(), 0});
+    record({QStringLiteral("openExternal"), fileOrUrl, QString(), 0});
     return true;
 }
 
 void ScriptedPromptService::playSound(const QString &name)
 {
-    asked.append({QStringLiteral("playSound"), name, QString(), 0});
+    record({QStringLiteral("playSound"), name, QString(), 0});
 }
 
 } // namespace kv

@@ -99,6 +99,9 @@ public:
     };
     QList<QVariant> answers; // taken from the front; an int for boxes, a text otherwise
     QList<Asked> asked;
+    // When set, every question is also appended to this file as one line
+    // "kind<TAB>title<TAB>text" (line breaks in the text as "\n").
+    QString logFile;
 
     int msgBox(const MsgBoxRequest &request) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
@@ -109,7 +112,15 @@ public:
 
     // The default answer of a box with these buttons when the script is empty.
     static int defaultAnswer(int buttons);
+
+private:
+    void record(const Asked &a);
 };
+
+// Installs the scripted service when the environment asks for it
+// (KESTROVANE_PROMPT_LOG names the log file, KESTROVANE_PROMPT_ANSWERS holds
+// comma-separated answers): the built program can then run unattended.
+void installPromptServiceFromEnvironment();
 
 // Converts a classic filter ("Name (*.a)|*.a|All (*.*)|*.*") to Qt's form.
 QString qtFileFilter(const QString &classicFilter);

@@ -3,7 +3,12 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <QFileInfo>
 
 namespace kvtest {
@@ -16,6 +21,89 @@ QString fakeToolScript()
 QString programBinary()
 {
     return QStringLiteral(KV_BINARY);
+}
+
+struct ProgramProcess::Impl {
+    QProcess process;
+    QString promptLog;
+};
+
+ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &arguments, const QStringList &answers)
+    : d(new Impl)
+{
+    d->promptLog = home.path() + QStringLiteral("/prompts.log");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROVANE_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KESTROVANE_PROMPT_LOG"), d->promptLog);
+    env.insert(QStringLiteral("KESTROVANE_PROMPT_ANSWERS"), answers.join(QLatin1Char(',')));
+    d->process.setProcessEnvironment(env);
+    d->process.setProcessChannelMode(QProcess::MergedChannels);
+    d->process.start(programBinary(), arguments);
+    d->process.waitForStarted();
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    if (d->process.state() != QProcess::NotRunning) {
+        d->process.kill();
+        d->process.waitForFinished(5000);
+    }
+    delete d;
+}
+
+qint64 ProgramProcess::pid() const
+{
+    return d->process.processId();
+}
+
+bool ProgramProcess::running() const
+{
+    return d->process.state() != QProcess::NotRunning;
+}
+
+int ProgramProcess::wait(int timeoutMs)
+{
+    if (!d->process.waitForFinished(timeoutMs))
+        return -1;
+    return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
+}
+
+int ProgramProcess::terminate(int timeoutMs)
+{
+    if (d->process.state() == QProcess::NotRunning)
+        return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
+    ::kill(pid_t(d->process.processId()), SIGTERM);
+    return wait(timeoutMs);
+}
+
+QByteArray ProgramProcess::output()
+{
+    return d->process.readAll();
+}
+
+QStringList ProgramProcess::prompts() const
+{
+    QFile f(d->promptLog);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 TestHome::TestHome()

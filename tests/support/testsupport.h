@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace kvtest {
 
@@ -29,6 +30,30 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The built program started on a TestHome, unattended: message boxes are
+// answered by the scripted prompt service and logged to <home>/prompts.log.
+class ProgramProcess {
+public:
+    explicit ProgramProcess(const TestHome &home, const QStringList &arguments = {},
+                            const QStringList &answers = {});
+    ~ProgramProcess();
+    qint64 pid() const;
+    // Sends SIGTERM and waits for the end; returns the exit code (-1: none).
+    int terminate(int timeoutMs = 15000);
+    // Waits for the end; returns the exit code (-1: still running or crashed).
+    int wait(int timeoutMs);
+    bool running() const;
+    QByteArray output();
+    QStringList prompts() const;
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+// Waits, keeping the event loop turning, until `done` holds or the time is up.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // Path of the fake tool script in the source tree.
 QString fakeToolScript();
