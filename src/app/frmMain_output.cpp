@@ -204,3 +204,9 @@ void frmMain::cmdWrite_Click()
 }
 
 } // namespace kv
+
+// For tests of the header rule.
+QString commandLogHeaderLineForTest(const QString &versionInfo)
+{
+    return kv::commandLogHeaderLine(versionInfo);
+}
