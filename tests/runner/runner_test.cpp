@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -156,13 +157,20 @@ TEST(DOSOutputs, KillFromHandlerEndsProcessGroup)
     EXPECT_FALSE(ok);
     EXPECT_LT(t.elapsed(), 1000);
     ASSERT_FALSE(bgPid.isEmpty());
-    // The background sleep is gone too (or at most a zombie waiting to be reaped).
-    QFile stat("/proc/" + bgPid + "/stat");
-    if (stat.open(QIODevice::ReadOnly)) {
+    // The background sleep is gone too (or at most a zombie waiting to be
+    // reaped) within the second.
+    auto gone = [&] {
+        QFile stat("/proc/" + bgPid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
         const QString s = QString::fromLatin1(stat.readAll());
-        const int paren = s.lastIndexOf(')');
-        EXPECT_EQ(s.mid(paren + 2, 1), QString("Z"));
-    }
+        return s.mid(s.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QElapsedTimer wait;
+    wait.start();
+    while (!gone() && wait.elapsed() < 1000)
+        QThread::msleep(10);
+    EXPECT_TRUE(gone());
     dos.killInstantly(); // idle: nothing happens
     EXPECT_FALSE(dos.isRunning());
 }
