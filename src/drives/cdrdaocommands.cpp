@@ -1,0 +1,33 @@
+#include "drives/cdrdaocommands.h"
+
+#include "drives/drivetext.h"
+
+namespace kv {
+
+QString deviceAddress(bool useSPTI, const QString &deviceID, bool lock)
+{
+    return QLatin1String(useSPTI ? "SPTI" : "ASPI") + QLatin1String(lock ? "LOCK:" : ":") + deviceID;
+}
+
+QString scanbusCommand(const QString &cdrdaoPath, bool scanASPI)
+{
+    return drivetext::quoted(cdrdaoPath) + QLatin1String(" scanbus") + QLatin1String(scanASPI ? "" : " --spti");
+}
+
+QString dtLookupCommand(const QString &cdrdaoPath, bool useSPTI, const QString &deviceID)
+{
+    return drivetext::quoted(cdrdaoPath) + QLatin1String(" dt-lookup --device ") + deviceAddress(useSPTI, deviceID);
+}
+
+QString driveInfoCommand(const QString &cdrdaoPath, bool useSPTI, const QString &deviceID)
+{
+    return drivetext::quoted(cdrdaoPath) + QLatin1String(" drive-info --device ") + deviceAddress(useSPTI, deviceID)
+        + QLatin1String(" --driver generic-mmc");
+}
+
+QString diskInfoCommand(const QString &cdrdaoPath, const QString &writeDeviceFragment)
+{
+    return drivetext::quoted(cdrdaoPath) + QLatin1String(" disk-info") + writeDeviceFragment;
+}
+
+} // namespace kv

@@ -1,0 +1,83 @@
+#include "drives/drivetext.h"
+
+#include "common/errors.h"
+
+#include <limits>
+
+namespace kv::drivetext {
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+quint64 readHex(const QString &s)
+{
+    quint64 v = 0;
+    for (QChar c : s) {
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c.unicode() - u'0';
+        else if (c >= u'A' && c <= u'F')
+            d = c.unicode() - u'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            d = c.unicode() - u'a' + 10;
+        else
+            throw ProgramError(errTypeMismatch);
+        if (v >> 60)
+            throw ProgramError(errOverflow);
+        v = (v << 4) | quint64(d);
+    }
+    return v;
+}
+
+QString writeHex(quint64 value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+QString orHex(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        throw ProgramError(errTypeMismatch);
+    return writeHex(readHex(a) | readHex(b));
+}
+
+QString valueAfter(const QString &text, const QString &label, bool *found)
+{
+    const qsizetype p = text.indexOf(label);
+    if (found)
+        *found = p >= 0;
+    if (p < 0)
+        return QString();
+    const qsizetype start = p + label.size();
+    const qsizetype end = text.indexOf(QLatin1String("\r\n"), start);
+    return end < 0 ? text.mid(start) : text.mid(start, end - start);
+}
+
+qint64 leadingNumber(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == u' ')
+        ++i;
+    qint64 v = 0;
+    for (; i < s.size() && s.at(i) >= u'0' && s.at(i) <= u'9'; ++i) {
+        if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::numeric_limits<qint64>::max();
+        v = v * 10 + (s.at(i).unicode() - u'0');
+    }
+    return v;
+}
+
+} // namespace kv::drivetext
