@@ -175,6 +175,10 @@ public:
     void reselectSavedDrives();
     void setupTray();
     void hideSplash();
+    // The splash window during the drive scan and queries.
+    void splashShow(int maximum);
+    void splashStatus(const QString &text);
+    void splashAdvance();
     void placeAtStartupPosition();
     void dockLogWindow();
     // Reports a failed step of a larger procedure; returns when the user

@@ -30,6 +30,9 @@ void frmMain::fillDriveLists() {}
 void frmMain::reselectSavedDrives() {}
 void frmMain::setupTray() {}
 void frmMain::hideSplash() {}
+void frmMain::splashShow(int) {}
+void frmMain::splashStatus(const QString &) {}
+void frmMain::splashAdvance() {}
 
 QString frmMain::systemLanguageName() const
 {

@@ -2,6 +2,8 @@
 // The main window's public state: what the other windows and modules read
 // and write. It lives as long as the main window, which lives as long as the
 // program. Twip sizes are 32-bit: 16 bits overflow on today's screens.
+#include "drives/DeviceInfo.h"
+
 #include <QString>
 
 class QFile;
@@ -94,6 +96,7 @@ struct MainState {
     bool blnSortableDateDVD = false;
     bool enableGUI = false;
     bool blnMediaInserted = false;
+    DeviceCollection AllDevices; // the drives found, keyed "1", "2", ... in scan order
 
     // Shared by several parts of the main window.
     QString strStartupPosition;
