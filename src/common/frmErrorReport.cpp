@@ -131,11 +131,6 @@ void frmErrorReport::unload()
     delete loadedDialog().data();
 }
 
-QString frmErrorReport::detailsText() const
-{
-    return txtErrorDetails->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-}
-
 bool frmErrorReport::ErrorReport(const ProgramError &err, const QString &strErrorModule,
                                  const QString &strErrorSource, int LineNumber)
 {
@@ -158,8 +153,9 @@ bool frmErrorReport::runReport(const ProgramError &err, const QString &strErrorM
     m_answer = false;
     const QString appVersion = hooks.appVersion ? hooks.appVersion() : QCoreApplication::applicationVersion();
     const QString systemVersion = hooks.windowsVersion ? hooks.windowsVersion() : QSysInfo::kernelVersion();
-    txtErrorDetails->setPlainText(errorDetailsText(err.number(), err.description(), strErrorModule, strErrorSource,
-                                                   LineNumber, appVersion, systemVersion));
+    m_details = errorDetailsText(err.number(), err.description(), strErrorModule, strErrorSource, LineNumber,
+                                 appVersion, systemVersion);
+    txtErrorDetails->setPlainText(m_details);
 
     // Owned by the window the user works in, so it is centred on it.
     QWidget *owner = QApplication::activeWindow();

@@ -61,7 +61,8 @@ public:
     static bool isLoaded();
     static void unload();
 
-    QString detailsText() const;
+    // The details text of the current report, as Copy puts it on the clipboard.
+    QString detailsText() const { return m_details; }
 
     QLabel *Picture1 = nullptr;
     QLabel *lblErrorReport = nullptr;
@@ -86,6 +87,7 @@ private:
               int LineNumber);
 
     bool m_answer = false; // true only after Ignore
+    QString m_details;
 };
 
 } // namespace kv

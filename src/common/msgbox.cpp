@@ -2,6 +2,7 @@
 
 #include "platform/prompt.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -148,12 +149,15 @@ CloseGuard *closeGuardOf(const QWidget *window)
 
 // Sets a window's flags (here: with or without the title-bar close button).
 // Changing a shown window's flags re-creates its native window, so it is
-// shown again where it was, without taking the focus.
+// shown again where it was, without taking the focus. A shown dialog or
+// modal window keeps its flags: hiding it would end its modal run.
 void setWindowFlagsInPlace(QWidget *window, Qt::WindowFlags flags)
 {
     if (flags == window->windowFlags())
         return;
     const bool wasVisible = window->isVisible();
+    if (wasVisible && (qobject_cast<QDialog *>(window) || window->isModal()))
+        return;
     const QRect geometry = window->geometry();
     const bool hadNoActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
     window->setWindowFlags(flags);

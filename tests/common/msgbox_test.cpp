@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QCloseEvent>
+#include <QDialog>
 #include <gtest/gtest.h>
 
 // Marks an event as coming from the window system (QEvent befriends this name).
@@ -229,4 +230,20 @@ TEST(EnableCloseButton, GreyedWindowRefusesUserCloseOnly)
     EXPECT_FALSE(window.isVisible());
 }
 
+// Greying a dialog's close box while it runs modally must not end it.
+TEST(EnableCloseButton, ModalDialogKeepsRunning)
+{
+    QDialog dialog;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        enableCloseButton(&dialog, false);
+        QTimer::singleShot(0, [&] {
+            stillOpen = dialog.isVisible() && isCloseButtonGreyed(&dialog);
+            enableCloseButton(&dialog, true);
+            QTimer::singleShot(0, [&] { dialog.accept(); });
+        });
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stillOpen);
+}
 } // namespace
