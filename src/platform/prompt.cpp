@@ -1,14 +1,20 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace kv {
 
@@ -35,6 +41,11 @@ std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> s
     return old;
 }
 
+QString PromptService::folderDialog(FolderDialogRequest &)
+{
+    return QString();
+}
+
 QString qtFileFilter(const QString &classicFilter)
 {
     const QStringList parts = classicFilter.split(QLatin1Char('|'));
@@ -53,9 +64,32 @@ QString qtFileFilter(const QString &classicFilter)
 
 // --- the real service -------------------------------------------------------
 
+namespace {
+// A message box that goes where its request says once its final size is
+// known: after its own show handling has sized it, before it is on screen.
+class PlacedMessageBox : public QMessageBox {
+public:
+    PlacedMessageBox(QWidget *parent, std::function<QPoint(const QSize &)> place)
+        : QMessageBox(parent), m_place(std::move(place))
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (m_place && !event->spontaneous())
+            move(m_place(frameGeometry().size()));
+    }
+
+private:
+    std::function<QPoint(const QSize &)> m_place;
+};
+} // namespace
+
 int QtPromptService::msgBox(const MsgBoxRequest &r)
 {
-    QMessageBox box(r.over);
+    PlacedMessageBox box(r.over, r.place);
     box.setWindowTitle(r.title);
     box.setText(r.prompt);
     switch (r.buttons & 0xF0) {
@@ -135,6 +169,46 @@ void QtPromptService::playSound(const QString &)
     QApplication::beep();
 }
 
+QString QtPromptService::folderDialog(FolderDialogRequest &r)
+{
+    // Qt's own folder chooser, embedded so the prompt stands above it and the
+    // extra box sits at its bottom left.
+    QDialog outer(r.parent);
+    outer.setObjectName(QStringLiteral("frmBrowseForFolder"));
+    outer.setWindowTitle(QStringLiteral("Browse for Folder"));
+    auto *layout = new QVBoxLayout(&outer);
+    auto *promptLabel = new QLabel(r.prompt, &outer);
+    promptLabel->setObjectName(QStringLiteral("lblPrompt"));
+    promptLabel->setWordWrap(true);
+    layout->addWidget(promptLabel);
+
+    auto *chooser = new QFileDialog(&outer);
+    chooser->setObjectName(QStringLiteral("dlgFolder"));
+    chooser->setWindowFlags(Qt::Widget);
+    chooser->setOption(QFileDialog::DontUseNativeDialog, true);
+    chooser->setOption(QFileDialog::ShowDirsOnly, true);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setDirectory(r.initialFolder.isEmpty() ? QDir::homePath() : r.initialFolder);
+    layout->addWidget(chooser);
+
+    QCheckBox *check = nullptr;
+    if (r.showCheckBox) {
+        check = new QCheckBox(r.checkCaption, &outer);
+        check->setObjectName(QStringLiteral("chkBrowseCheck"));
+        check->setFocusPolicy(Qt::NoFocus); // never takes the keyboard focus
+        check->setChecked(r.checkState != 0);
+        layout->addWidget(check);
+    }
+    QObject::connect(chooser, &QDialog::finished, &outer, &QDialog::done);
+
+    const bool chosen = outer.exec() == QDialog::Accepted;
+    if (check)
+        r.checkState = check->isChecked() ? 1 : 0;
+    if (!chosen)
+        return QString();
+    return chooser->selectedFiles().value(0);
+}
+
 // --- the scripted service ---------------------------------------------------
 
 void ScriptedPromptService::record(const Asked &a)
@@ -179,7 +253,7 @@ int ScriptedPromptService::defaultAnswer(int buttons)
 
 int ScriptedPromptService::msgBox(const MsgBoxRequest &r)
 {
-    record({QStringLiteral("msgBox"), r.prompt, r.title, r.buttons});
+    record({QStringLiteral("msgBox"), r.prompt, r.title, r.buttons, r.over, r.timeoutMs});
     if (!answers.isEmpty())
         return answers.takeFirst().toInt();
     return defaultAnswer(r.buttons);
@@ -206,6 +280,21 @@ bool ScriptedPromptService::openExternal(const QString &fileOrUrl)
 void ScriptedPromptService::playSound(const QString &name)
 {
     record({QStringLiteral("playSound"), name, QString(), 0});
+}
+
+QString ScriptedPromptService::folderDialog(FolderDialogRequest &r)
+{
+    record({QStringLiteral("folderDialog"), r.prompt, r.initialFolder, r.showCheckBox ? 1 : 0, r.parent, 0});
+    if (answers.isEmpty())
+        return QString();
+    const QVariant answer = answers.takeFirst();
+    if (answer.typeId() == QMetaType::QVariantList) {
+        const QVariantList pair = answer.toList();
+        if (r.showCheckBox && pair.size() > 1)
+            r.checkState = pair[1].toInt() != 0 ? 1 : 0;
+        return pair.value(0).toString();
+    }
+    return answer.toString();
 }
 
 } // namespace kv

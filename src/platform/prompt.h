@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
+class QPoint;
+class QSize;
 class QWidget;
 
 namespace kv {
@@ -44,6 +47,19 @@ struct MsgBoxRequest {
     QString title;
     QWidget *over = nullptr;
     int timeoutMs = 0; // 0: no time-out
+    // Where the box goes, from its size in pixels (its top-left corner on the
+    // screen); unset: where the toolkit puts it.
+    std::function<QPoint(const QSize &boxSize)> place;
+};
+
+// A folder chooser: prompt above the folder view, an optional extra check box.
+struct FolderDialogRequest {
+    QString prompt;
+    QString initialFolder; // "" when none
+    QWidget *parent = nullptr;
+    bool showCheckBox = false;
+    QString checkCaption;
+    int checkState = 0; // in: initial state of the extra box; out: its state at close (0 or 1)
 };
 
 struct FileDialogRequest {
@@ -70,6 +86,9 @@ public:
     virtual bool openExternal(const QString &fileOrUrl) = 0;
     // Plays one of the system's sounds by its classic name ("SystemHand", ...).
     virtual void playSound(const QString &name) = 0;
+    // Returns the chosen folder, or "" when cancelled; leaves the extra box's
+    // final state in request.checkState (unchanged when no box was shown).
+    virtual QString folderDialog(FolderDialogRequest &request);
 };
 
 // The program-wide service; the real one until a test installs another.
@@ -86,18 +105,24 @@ public:
     QString fileDialog(const FileDialogRequest &request) override;
     bool openExternal(const QString &fileOrUrl) override;
     void playSound(const QString &name) override;
+    QString folderDialog(FolderDialogRequest &request) override;
 };
 
 // The test double: answers from a queue and records every question.
 class ScriptedPromptService : public PromptService {
 public:
     struct Asked {
-        QString kind; // "msgBox", "inputBox", "fileDialog", "openExternal", "playSound"
+        QString kind; // "msgBox", "inputBox", "fileDialog", "openExternal", "playSound", "folderDialog"
         QString text; // prompt, file or sound name
-        QString title;
-        int buttons = 0;
+        QString title; // folderDialog: the initial folder
+        int buttons = 0; // folderDialog: 1 when the extra box was shown
+        QWidget *over = nullptr; // msgBox: the window it belongs to; folderDialog: the parent
+        int timeoutMs = 0;
     };
-    QList<QVariant> answers; // taken from the front; an int for boxes, a text otherwise
+    // Taken from the front; an int for boxes, a text otherwise. A folder
+    // dialog takes a text (the folder, "" for Cancel) or a list of the folder
+    // and the extra box's state at close.
+    QList<QVariant> answers;
     QList<Asked> asked;
     // When set, every question is also appended to this file as one line
     // "kind<TAB>title<TAB>text" (line breaks in the text as "\n").
@@ -109,6 +134,7 @@ public:
     QString fileDialog(const FileDialogRequest &request) override;
     bool openExternal(const QString &fileOrUrl) override;
     void playSound(const QString &name) override;
+    QString folderDialog(FolderDialogRequest &request) override;
 
     // The default answer of a box with these buttons when the script is empty.
     static int defaultAnswer(int buttons);
