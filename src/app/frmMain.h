@@ -2,6 +2,7 @@
 // The main window: the program's hub. Its public state lives in MainState;
 // its procedures are spread over the frmMain_*.cpp files by concern.
 #include "app/mainState.h"
+#include "app/settingsFile.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -185,6 +186,12 @@ public:
     // chose to go on.
     void reportStepError(const QString &module, const QString &procedure, int line, const std::exception &error);
     QString strHelpFilePath;
+
+    // Settings file: the controls' side.
+    ControlSettings collectControlSettings();
+    bool readSettingsText(const QString &procedure, QByteArray *text);
+    // frmDataCD's blnCacheInodes, reachable without showing that window.
+    bool &dataDiscCacheInodes();
 
     // The unload steps, run once when a close request is accepted.
     void Form_Unload();

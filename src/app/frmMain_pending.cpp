@@ -12,9 +12,6 @@
 namespace kv {
 
 void frmMain::activatePrevInstance() {}
-void frmMain::preloadSettings() {}
-void frmMain::loadSettings() {}
-void frmMain::saveSettings() {}
 void frmMain::scanbus(bool) {}
 void frmMain::getDrivers() {}
 void frmMain::resetDeviceOptions(const QString &, bool) {}
@@ -30,6 +27,13 @@ void frmMain::fillDriveLists() {}
 void frmMain::reselectSavedDrives() {}
 void frmMain::setupTray() {}
 void frmMain::hideSplash() {}
+
+bool &frmMain::dataDiscCacheInodes()
+{
+    static bool blnCacheInodes = false;
+    return blnCacheInodes;
+}
+
 void frmMain::splashShow(int) {}
 void frmMain::splashStatus(const QString &) {}
 void frmMain::splashAdvance() {}

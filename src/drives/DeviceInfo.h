@@ -46,6 +46,8 @@ public:
     DeviceCollection() = default;
     DeviceCollection(const DeviceCollection &) = delete;
     DeviceCollection &operator=(const DeviceCollection &) = delete;
+    DeviceCollection(DeviceCollection &&) = default;
+    DeviceCollection &operator=(DeviceCollection &&) = default;
 
     qsizetype count() const { return qsizetype(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }

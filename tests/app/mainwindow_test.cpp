@@ -199,8 +199,9 @@ TEST_F(MainFixture, SettingsPanelHeights)
 TEST_F(MainFixture, ToolListInTheCommandLog)
 {
     start(kAllTools);
-    w->commandExecute("\"" + w->strCdrdao + "\" hello"); // opens the log file
     home.scenario("cdrdao", "hello.out", "hi\n");
+    w->commandExecute("\"" + w->strCdrdao + "\" hello"); // opens the log file
+    ASSERT_NE(w->commandLog, nullptr);
     w->logExternalTools();
     w->commandLog->flush();
     const QString log = QString::fromUtf8(home.readFile("external/TEMP/output.txt"));
