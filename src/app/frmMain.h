@@ -182,9 +182,6 @@ public:
     void splashAdvance();
     void placeAtStartupPosition();
     void dockLogWindow();
-    // Reports a failed step of a larger procedure; returns when the user
-    // chose to go on.
-    void reportStepError(const QString &module, const QString &procedure, int line, const std::exception &error);
     QString strHelpFilePath;
 
     // Settings file: the controls' side.

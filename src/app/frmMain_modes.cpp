@@ -1,6 +1,7 @@
 // The operation mode, the busy state and the settings panel.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/msgbox.h"
 #include "common/strings.h"
 #include "platform/prompt.h"
 
@@ -17,13 +18,7 @@ namespace kv {
 int frmMain::MsgBoxOverMe(const QString &Prompt, int Buttons, const QString &Title, qintptr hWndOver, int Timeout)
 {
     Q_UNUSED(hWndOver);
-    MsgBoxRequest r;
-    r.prompt = Prompt;
-    r.buttons = Buttons;
-    r.title = Title.isEmpty() ? QStringLiteral("kestrovane") : Title;
-    r.over = isMinimized() ? nullptr : this;
-    r.timeoutMs = Timeout;
-    return prompt().msgBox(r);
+    return kv::MsgBoxOverMe(this, Prompt, Buttons, Title, Timeout);
 }
 
 void frmMain::ChangeCurrentMode(const QString &Mode)
@@ -51,6 +46,7 @@ void frmMain::enableControls(bool Enable, bool CancelEnable)
         if (tagOf(w) == QLatin1String("tagged"))
             w->setEnabled(Enable);
     m_closeEnabled = Enable;
+    enableCloseButton(this, Enable);
     if (Enable && blnMediaInserted)
         updateMediaInfo(false, true, false);
 }

@@ -65,9 +65,5 @@ void frmMain::sendCommandLine()
     cmdSwitches->setText(QStringLiteral("Ready for command"));
 }
 
-void frmMain::reportStepError(const QString &module, const QString &procedure, int line, const std::exception &error)
-{
-    qWarning("%s.%s line %d: %s", qPrintable(module), qPrintable(procedure), line, error.what());
-}
 
 } // namespace kv

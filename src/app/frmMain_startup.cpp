@@ -1,6 +1,8 @@
 // The main window's load step (the program's start-up) and its activation.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/errortrap.h"
+#include "common/frmErrorReport.h"
 #include "common/strings.h"
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
@@ -56,15 +58,8 @@ void frmMain::Form_Load()
 void frmMain::runStartupSteps()
 {
     bool langTemplate = false;
-    const QString module = QStringLiteral("frmMain");
-    const QString procedure = QStringLiteral("Form_Load");
-    auto step = [&](int line, const std::function<void()> &body) {
-        try {
-            body();
-        } catch (const std::exception &e) {
-            reportStepError(module, procedure, line, e);
-        }
-    };
+    ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_Load"));
+    auto step = [&](int line, const std::function<void()> &body) { trap.step(line, body); };
 
     step(2, [&] {
         objDOS = new DOSOutputs(this);
@@ -100,6 +95,11 @@ void frmMain::runStartupSteps()
                              .arg(kVersionMinor)
                              .arg(revisionLetter(), preRelease.isEmpty() ? QString() : QLatin1Char(' ') + preRelease,
                                   QSysInfo::kernelVersion());
+        ErrorReportHooks &hooks = errorReportHooks();
+        hooks.appVersion = [] {
+            return appVersionText(kVersionMajor, kVersionMinor, kVersionRevision, mainWindow() ? mainWindow()->preReleaseCaption() : QString());
+        };
+        hooks.alwaysOnTop = [] { return mainWindow() && mainWindow()->menuChecked(QStringLiteral("mnuOnTop")); };
     });
     step(13, [&] {
         const QString named = programPath(QStringLiteral("\\languages\\") + str(QStringLiteral("strHelpFile")));
