@@ -153,11 +153,10 @@ void frmMain::runStartupSteps()
             txtStatus->setText(str(QStringLiteral("msgNoCdrdao")));
     });
     step(23, [&] {
+        // Without ProFontWindows the system's fixed-pitch font draws the log.
         QFont font(QStringLiteral("ProFontWindows"), 9);
-        if (!QFontDatabase::families().contains(QStringLiteral("ProFontWindows"))) {
-            font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            font.setPointSize(9);
-        }
+        font.setFamilies({QStringLiteral("ProFontWindows"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+        font.setStyleHint(QFont::Monospace);
         logWindow()->txtOutputs->setFont(font);
     });
     step(24, [&] {
