@@ -202,7 +202,7 @@ TEST_F(ErrorReportTest, TrapStopsAtTerminate)
 // The child half of the test below: run only when asked for by it.
 const char *const kChildEnv = "KV_ERRORREPORT_TERMINATE_CHILD";
 
-TEST_F(ErrorReportTest, TerminateChild)
+TEST_F(ErrorReportTest, DISABLED_TerminateChild)
 {
     const QString marks = qEnvironmentVariable(kChildEnv);
     if (marks.isEmpty())
@@ -241,7 +241,7 @@ TEST(ErrorReportTerminate, TerminateEndsProcessAtOnce)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ErrorReportTest.TerminateChild")});
+                {QStringLiteral("--gtest_filter=ErrorReportTest.DISABLED_TerminateChild"), QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(child.waitForFinished(30000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1);
