@@ -326,13 +326,8 @@ void frmMain::createMenus()
         menuItems.insert(a->objectName(), a);
     }
     menuItem(QStringLiteral("mnuExternal"))->setVisible(false);
-    connect(menuItem(QStringLiteral("mnuExternal")), &QAction::triggered, this, [this] { mnuExternal_Click(); });
-    connect(menuItem(QStringLiteral("mnuExit")), &QAction::triggered, this, [this] { close(); });
-    connect(menuItem(QStringLiteral("mnuSysTrayExit")), &QAction::triggered, this, [this] { close(); });
-    connect(menuItem(QStringLiteral("mnuMouseOver")), &QAction::toggled, this, [this](bool on) {
-        if (enableGUI)
-            enableTooltips(on);
-    });
+    mnuSysTray->setDefaultAction(menuItem(QStringLiteral("mnuRestore")));
+    connectMenuHandlers();
 }
 
 bool frmMain::menuChecked(const QString &name) const

@@ -193,6 +193,59 @@ public:
     // The unload steps, run once when a close request is accepted.
     void Form_Unload();
 
+    // --- menus, mastering windows, about box, splash and status box ----------
+    void connectMenuHandlers();
+    void mnuLoad_Click();
+    void mnuLog_Click();
+    void mnuExit_Click();
+    void mnuDeviceSettings_Click();
+    void mnuLanguages_Click();
+    void mnuConfirmWrite_Click();
+    void mnuMouseOver_Click();
+    void mnuOnTop_Click();
+    void mnuDeviceInfo_Click();
+    void mnuCopyCD_Click();
+    void mnuAudioCD_Click();
+    void mnuDataCD_Click();
+    void mnuDataDVD_Click();
+    void mnuDVDVideo_Click();
+    void mnuHelpContents_Click();
+    void mnuDonate_Click();
+    void mnuDonate2_Click();
+    void mnuAbout_Click();
+    void mnuRestore_Click();
+    void mnuSysTrayAbout_Click();
+    void mnuSysTrayExit_Click();
+    // KeyCode as the key's code (84 = T), Shift as 1 Shift + 2 Ctrl + 4 Alt.
+    void cmdWrite_KeyUp(int KeyCode, int Shift);
+    // Button 1 left, 2 right.
+    void cSysTray1_MouseUp(int Button);
+    void cSysTray1_MouseDblClick(int Button);
+    void sbStatusBar_DblClick();
+    void openDataCD(bool blnDVD, bool blnDVDVideo);
+    // Operations of the disc subsystems, filled in by their own code; until
+    // then each runs what `discOperations` holds under its name, if anything.
+    QHash<QString, std::function<void()>> discOperations;
+    void openImageDialog();
+    void readTOCToFile();
+    void mnuResetWriter_Click();
+    void mnuErase_Click();
+    void mnuReadCD_Click();
+    void mnuVerify_Click();
+    // Windows of other parts that the menus open (null: not there yet).
+    QWidget *languageWindow();
+    QWidget *deviceInfoWindow();
+    void ShowDeviceInfo();
+    // The tray control's InTray: the icon shown in the tray or not.
+    void setInTray(bool InTray);
+    // Places a window over this one in twips: centred on it horizontally, its
+    // top `topOffsetTwips` below this window's top.
+    void placeOverMe(QWidget *window, int topOffsetTwips);
+    // Shows a window modally; returns when it has been hidden or closed.
+    static void showModal(QWidget *window);
+    // Puts the status box's own procedure back (shutdown).
+    void enableTextbox();
+
 signals:
     void closeRefused();
     void unloaded();

@@ -19,33 +19,20 @@ void frmMain::cmbWriterDevice_Click() {}
 void frmMain::cmbReaderDevice_Click() {}
 void frmMain::StripDriverOptions() {}
 void frmMain::subclassForm() {}
-void frmMain::disableTextbox() {}
 void frmMain::updateMediaInfo(bool, bool, bool) {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
 void frmMain::fillDriveLists() {}
 void frmMain::reselectSavedDrives() {}
 void frmMain::setupTray() {}
-void frmMain::hideSplash() {}
-
-bool &frmMain::dataDiscCacheInodes()
-{
-    static bool blnCacheInodes = false;
-    return blnCacheInodes;
-}
-
-void frmMain::splashShow(int) {}
-void frmMain::splashStatus(const QString &) {}
-void frmMain::splashAdvance() {}
+void frmMain::setInTray(bool) {}
+QWidget *frmMain::languageWindow() { return nullptr; }
+QWidget *frmMain::deviceInfoWindow() { return nullptr; }
+void frmMain::ShowDeviceInfo() {}
 
 QString frmMain::systemLanguageName() const
 {
     return QLocale::languageToString(QLocale::system().language());
-}
-
-QString frmMain::preReleaseCaption() const
-{
-    return QString();
 }
 
 void frmMain::showLog(bool show)

@@ -1,0 +1,55 @@
+#pragma once
+// The data disc project window (data CD, data DVD, DVD-Video). For now it
+// holds what the main window reads and sets; the project itself comes later.
+#include <QStringList>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace kv {
+
+class frmDataCD : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDataCD(QWidget *parent = nullptr);
+    ~frmDataCD() override;
+
+    // The project kind: data CD both False, data DVD only blnDVD,
+    // DVD-Video both True.
+    bool blnDVD = false;
+    bool blnDVDVideo = false;
+    // The project holds something the user added.
+    bool blnDirty = false;
+    // mkisofs gains "-cache-inodes " (not for DVD-Video); set by the settings.
+    bool blnCacheInodes = false;
+
+    // The hidden pop-up menu of the project list and its hidden items.
+    QMenu *mnuDataCD = nullptr;
+    QAction *mnuAddFiles = nullptr;
+    QAction *mnuAddFolder = nullptr;
+    // Confirm Settings and Automatic Write.
+    QAction *mnuISOSettings = nullptr;
+    QAction *mnuAutoWrite = nullptr;
+
+    // The project's volume label and its folders, root first.
+    QString volumeLabel;
+    QStringList folders;
+    bool writeChecksumEnabled = true;
+
+    // Empties the project and starts it afresh under a new volume label.
+    void ClearList();
+    // Copies the window's settings into the main window's variables.
+    void saveSettings();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The window, created (hidden) on first use and kept until exit.
+frmDataCD *dataCDWindow();
+bool dataCDWindowLoaded();
+// Unloads it (at exit).
+void unloadDataCDWindow();
+
+} // namespace kv

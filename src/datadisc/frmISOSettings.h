@@ -1,0 +1,22 @@
+#pragma once
+// The ISO options dialog of the data disc window.
+#include <QDialog>
+
+namespace kv {
+
+class frmISOSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmISOSettings(QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The dialog, loaded (hidden) on first use.
+frmISOSettings *isoSettingsWindow();
+bool isoSettingsWindowLoaded();
+// Unloads it by code: it closes with no further effect.
+void unload_frmISOSettings();
+
+} // namespace kv
