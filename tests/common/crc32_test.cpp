@@ -2,10 +2,12 @@
 #include "common/CRC32.h"
 #include "common/errors.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,8 +96,13 @@ TEST(CRC32, FilesAgreeWithZlib)
     ASSERT_EQ(expected.size(), files.size());
     kv::CRC32 crc;
     for (int i = 0; i < files.size(); ++i) {
+        // events keep being handled while a file is read
+        bool handled = false;
+        QTimer::singleShot(0, [&handled] { handled = true; });
         EXPECT_EQ(crc.CalculateFile(files[i]), expected[i]) << sizes[i] << " bytes";
+        EXPECT_TRUE(handled) << sizes[i] << " bytes";
         crc.Clear();
+        QCoreApplication::processEvents();
     }
 
     // two files without Clear: the CRC-32 of both files' bytes in a row
