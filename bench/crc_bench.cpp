@@ -1,5 +1,5 @@
 // CalculateFile throughput on a large file next to Python's zlib.crc32 over
-// the same file (and zlib's crc32 on memory, for reference).
+// the same file (and zlib's crc32 on memory, for reference). Best of three runs each.
 // Usage: crc_bench [size in MiB, default 1024] [folder for the file]
 #include "common/CRC32.h"
 
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <zlib.h>
@@ -52,29 +53,44 @@ int main(int argc, char **argv)
 
     // zlib over memory, the same amount of data.
     QElapsedTimer t;
-    t.start();
-    uLong mem = 0;
-    for (qint64 m = 0; m < mib; ++m)
-        mem = crc32_z(mem, reinterpret_cast<const Bytef *>(block.constData()), z_size_t(block.size()));
-    const double memSecs = double(t.nsecsElapsed()) / 1e9;
+    double memSecs = 1e300;
+    for (int r = 0; r < 3; ++r) {
+        t.restart();
+        uLong mem = 0;
+        for (qint64 m = 0; m < mib; ++m)
+            mem = crc32_z(mem, reinterpret_cast<const Bytef *>(block.constData()), z_size_t(block.size()));
+        memSecs = std::min(memSecs, double(t.nsecsElapsed()) / 1e9);
+        if (mem == 0x12345678u) // keep the loop from being optimised away
+            std::printf(" ");
+    }
 
-    // A warm-up pass so both readers find the file in the page cache.
+    // A warm-up pass so both readers find the file in the page cache; then
+    // the best of three runs each, as the machine may be busy.
+    constexpr int kRuns = 3;
     kv::CRC32 crc;
     crc.CalculateFile(path);
-    crc.Clear();
-    t.restart();
-    const QString ours = crc.CalculateFile(path);
-    const double ourSecs = double(t.nsecsElapsed()) / 1e9;
+    QString ours;
+    double ourSecs = 1e300;
+    for (int r = 0; r < kRuns; ++r) {
+        crc.Clear();
+        t.restart();
+        ours = crc.CalculateFile(path);
+        ourSecs = std::min(ourSecs, double(t.nsecsElapsed()) / 1e9);
+    }
 
     const QString script = QStringLiteral(
         "import sys, time, zlib\n"
-        "t = time.perf_counter(); c = 0\n"
-        "with open(sys.argv[1], 'rb', buffering=0) as f:\n"
-        "    while True:\n"
-        "        b = f.read(1 << 20)\n"
-        "        if not b: break\n"
-        "        c = zlib.crc32(b, c)\n"
-        "print('%08X %.6f' % (c, time.perf_counter() - t))\n");
+        "best = None\n"
+        "for run in range(3):\n"
+        "    t = time.perf_counter(); c = 0\n"
+        "    with open(sys.argv[1], 'rb', buffering=0) as f:\n"
+        "        while True:\n"
+        "            b = f.read(1 << 20)\n"
+        "            if not b: break\n"
+        "            c = zlib.crc32(b, c)\n"
+        "    s = time.perf_counter() - t\n"
+        "    best = s if best is None else min(best, s)\n"
+        "print('%08X %.6f' % (c, best))\n");
     QProcess py;
     py.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
     py.waitForFinished(-1);

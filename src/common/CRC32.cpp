@@ -9,6 +9,9 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace kv {
 
 namespace {
@@ -78,10 +81,15 @@ QString CRC32::CalculateFile(const QString &strFilePath)
     char buffer[kBlock + 1];
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    auto readFully = [&file](char *into, qint64 want) {
+    // Straight to the descriptor: a 1 GiB file is a quarter of a million
+    // reads, and the layers above it would cost more than the checksum.
+    const int fd = file.handle();
+    auto readFully = [fd](char *into, qint64 want) {
         qint64 got = 0;
         while (got < want) {
-            const qint64 n = file.read(into + got, want - got);
+            const ssize_t n = ::read(fd, into + got, size_t(want - got));
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 throw ProgramError(errDeviceIO);
             got += n;
