@@ -26,8 +26,12 @@ private:
 
 StringTable &dicStrings();
 
-// Fills the table with its built-in English texts.
+// Adds the 275 built-in English texts in their order; a key already in the
+// table keeps the text it has.
 void loadDefaultStrings();
+// Empties the table and loads the built-in texts afresh (tests use it to
+// undo what an earlier test put in).
+void resetDefaultStrings();
 
 // Shorthand for dicStrings().value(key).
 QString str(const QString &key);
