@@ -151,23 +151,25 @@ void frmMain::createControls()
     Frame5 = new QFrame(central);
     named(Frame5, "Frame5", true);
     Frame5->setGeometry(tw(120, 60, 1455, 1275));
-    cmdWrite = new QPushButton(QStringLiteral("&Write"), Frame5);
+    // The frames are drawn behind their controls rather than holding them,
+    // so a disabled frame leaves the Cancel button clickable.
+    cmdWrite = new QPushButton(QStringLiteral("&Write"), central);
     named(cmdWrite, "cmdWrite", true);
-    cmdWrite->setGeometry(tw(60, 120, 1335, 1035));
+    cmdWrite->setGeometry(tw(180, 180, 1335, 1035));
 
     Frame8 = new QFrame(central);
     named(Frame8, "Frame8", true);
     Frame8->setGeometry(tw(1650, 60, 5955, 1275));
-    txtStatus = new QLineEdit(Frame8);
+    txtStatus = new QLineEdit(central);
     named(txtStatus, "txtStatus", false);
     txtStatus->setReadOnly(true);
-    txtStatus->setGeometry(tw(60, 120, 5835, 495));
-    ProgressBar1 = new QProgressBar(Frame8);
+    txtStatus->setGeometry(tw(1710, 180, 5835, 495));
+    ProgressBar1 = new QProgressBar(central);
     named(ProgressBar1, "ProgressBar1", false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(tw(60, 720, 5835, 435));
+    ProgressBar1->setGeometry(tw(1710, 780, 5835, 435));
 
     cmdSwitches = new QPushButton(central);
     named(cmdSwitches, "cmdSwitches", false);
