@@ -1,6 +1,7 @@
 // Running tools from the main window and routing their output lines.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/cdtime.h"
 #include "common/strings.h"
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <limits>
 
 namespace kv {
 
@@ -19,13 +21,6 @@ using platform::programPath;
 
 namespace {
 const QString kDashes(62, QLatin1Char('-'));
-
-QString minSec(qint64 seconds)
-{
-    return QStringLiteral("%1:%2")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 bool isWriteMode(const QString &mode)
 {
@@ -125,7 +120,8 @@ void frmMain::objDOS_ReceiveOutputs(const QString &CommandOutputs)
 
     if (isWriteMode(mode) && dtmOperationStart.isValid()) {
         const qint64 secs = dtmOperationStart.secsTo(QDateTime::currentDateTime());
-        sbStatusBar.setText(5, minSec(qMax<qint64>(0, secs)));
+        if (secs >= 0 && secs <= std::numeric_limits<qint32>::max())
+            sbStatusBar.setText(5, secondsToMinSec(qint32(secs)));
     }
 
     if (line.contains(QLatin1String("Initializing")) && mode != QLatin1String("SCANBUS"))

@@ -1,6 +1,8 @@
 // The main window's load step (the program's start-up) and its activation.
 #include "app/frmLog.h"
+#include "app/frmAbout.h"
 #include "app/frmMain.h"
+#include "common/functions.h"
 #include "common/errortrap.h"
 #include "common/frmErrorReport.h"
 #include "common/strings.h"
@@ -28,9 +30,6 @@ using platform::programFolder;
 using platform::programPath;
 
 namespace {
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 2;
-constexpr int kVersionRevision = 2;
 
 QString revisionLetter()
 {
@@ -94,7 +93,7 @@ void frmMain::runStartupSteps()
                              .arg(kVersionMajor)
                              .arg(kVersionMinor)
                              .arg(revisionLetter(), preRelease.isEmpty() ? QString() : QLatin1Char(' ') + preRelease,
-                                  QSysInfo::kernelVersion());
+                                  getWindowsVersion());
         ErrorReportHooks &hooks = errorReportHooks();
         hooks.appVersion = [] {
             return appVersionText(kVersionMajor, kVersionMinor, kVersionRevision, mainWindow() ? mainWindow()->preReleaseCaption() : QString());

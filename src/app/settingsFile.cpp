@@ -1,4 +1,5 @@
 #include "app/settingsFile.h"
+#include "common/numbers.h"
 
 #include "common/errors.h"
 #include "platform/paths.h"
@@ -253,17 +254,6 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-// Halves go to the even neighbour.
-double roundHalfEven(double x)
-{
-    const double f = std::floor(x);
-    const double diff = x - f;
-    if (diff > 0.5)
-        return f + 1;
-    if (diff < 0.5)
-        return f;
-    return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
 
 // A number as the settings write it: optional sign, digits with an optional
 // "." fraction, optional exponent; blanks around it are allowed.

@@ -1,5 +1,6 @@
 #include "drives/cdrdaocommands.h"
 
+#include "common/functions.h"
 #include "drives/drivetext.h"
 
 namespace kv {
@@ -11,23 +12,23 @@ QString deviceAddress(bool useSPTI, const QString &deviceID, bool lock)
 
 QString scanbusCommand(const QString &cdrdaoPath, bool scanASPI)
 {
-    return drivetext::quoted(cdrdaoPath) + QLatin1String(" scanbus") + QLatin1String(scanASPI ? "" : " --spti");
+    return quote(cdrdaoPath) + QLatin1String(" scanbus") + QLatin1String(scanASPI ? "" : " --spti");
 }
 
 QString dtLookupCommand(const QString &cdrdaoPath, bool useSPTI, const QString &deviceID)
 {
-    return drivetext::quoted(cdrdaoPath) + QLatin1String(" dt-lookup --device ") + deviceAddress(useSPTI, deviceID);
+    return quote(cdrdaoPath) + QLatin1String(" dt-lookup --device ") + deviceAddress(useSPTI, deviceID);
 }
 
 QString driveInfoCommand(const QString &cdrdaoPath, bool useSPTI, const QString &deviceID)
 {
-    return drivetext::quoted(cdrdaoPath) + QLatin1String(" drive-info --device ") + deviceAddress(useSPTI, deviceID)
+    return quote(cdrdaoPath) + QLatin1String(" drive-info --device ") + deviceAddress(useSPTI, deviceID)
         + QLatin1String(" --driver generic-mmc");
 }
 
 QString diskInfoCommand(const QString &cdrdaoPath, const QString &writeDeviceFragment)
 {
-    return drivetext::quoted(cdrdaoPath) + QLatin1String(" disk-info") + writeDeviceFragment;
+    return quote(cdrdaoPath) + QLatin1String(" disk-info") + writeDeviceFragment;
 }
 
 } // namespace kv

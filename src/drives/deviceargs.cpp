@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "drives/cdrdaocommands.h"
+#include "common/functions.h"
 #include "drives/drivetext.h"
 
 namespace kv {
@@ -57,9 +58,9 @@ QString writeDevice(const DeviceCollection &devices, const DriveOptionValues &o,
         options = r.DriverOptions;
     }
     if (!o.burnProof)
-        options = drivetext::orHex(options, QStringLiteral("00000040"));
+        options = orHexFlags({options, QStringLiteral("00000040")});
     if (driver.endsWith(QLatin1String("generic-mmc")) && o.writeCDText)
-        options = drivetext::orHex(options, QStringLiteral("00000010"));
+        options = orHexFlags({options, QStringLiteral("00000010")});
     return QLatin1String(" --device ") + deviceAddress(o.useSPTI, address, blnLockDevice) + QLatin1String(" --driver ")
         + driver + QLatin1String(":0x") + options + QLatin1Char(' ');
 }
@@ -75,11 +76,11 @@ QString readDevice(const DeviceCollection &devices, const DriveOptionValues &o, 
         options = r.DriverOptions;
     }
     if (!o.readCDText)
-        options = drivetext::orHex(options, QStringLiteral("00200000"));
+        options = orHexFlags({options, QStringLiteral("00200000")});
     if (o.simpleTOC)
-        options = drivetext::orHex(options, QStringLiteral("00010000"));
+        options = orHexFlags({options, QStringLiteral("00010000")});
     if (o.swapAudio)
-        options = drivetext::orHex(options, QStringLiteral("00020000"));
+        options = orHexFlags({options, QStringLiteral("00020000")});
     return QLatin1String(blnSource ? " --source-device " : " --device ")
         + deviceAddress(o.useSPTI, address, blnLockDevice) + QLatin1String(blnSource ? " --source-driver " : " --driver ")
         + driver + QLatin1String(":0x") + options + QLatin1Char(' ');

@@ -17,11 +17,6 @@ QString trimBlanks(const QString &s)
     return s.mid(b, e - b);
 }
 
-QString quoted(const QString &s)
-{
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 quint64 readHex(const QString &s)
 {
     quint64 v = 0;
@@ -45,13 +40,6 @@ quint64 readHex(const QString &s)
 QString writeHex(quint64 value)
 {
     return QString::number(value, 16).toUpper();
-}
-
-QString orHex(const QString &a, const QString &b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        throw ProgramError(errTypeMismatch);
-    return writeHex(readHex(a) | readHex(b));
 }
 
 QString valueAfter(const QString &text, const QString &label, bool *found)

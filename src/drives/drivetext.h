@@ -7,9 +7,6 @@ namespace kv::drivetext {
 // The text with blanks (and only blanks) removed at both ends.
 QString trimBlanks(const QString &s);
 
-// A double quote, the text, a double quote.
-QString quoted(const QString &s);
-
 // Reads hexadecimal digits without prefix; "" reads as 0. Raises the
 // type-mismatch error on any other character and the overflow error beyond
 // 64 bits.
@@ -17,9 +14,6 @@ quint64 readHex(const QString &s);
 
 // Upper-case hexadecimal without leading zeros; "0" for 0.
 QString writeHex(quint64 value);
-
-// Both texts read as hexadecimal, OR-ed; an empty operand is a type mismatch.
-QString orHex(const QString &a, const QString &b);
 
 // The value of a label: from the end of the first `label` in `text` to the
 // next CR LF (or the end of the text). `found` tells whether the label is
