@@ -23,6 +23,7 @@ class QStatusBar;
 namespace kv {
 
 class DOSOutputs;
+class cSysTray;
 class frmLog;
 
 // The five panels of the main window's status bar, counted from 1.
@@ -184,6 +185,28 @@ public:
 
     // The unload steps, run once when a close request is accepted.
     void Form_Unload();
+
+    // --- command log window and tray icon ---------------------------------------
+    // Connects View Command Log, Always on Top and the tray menu's Restore.
+    void connectLogAndTrayMenus();
+    void mnuLog_Click();
+    void mnuOnTop_Click();
+    void mnuRestore_Click();
+    // The log window's part of the activation: z-order by Always on Top, shown.
+    void placeLogOnActivate(bool onTop);
+    // Minimising (to the tray when asked) and restoring; re-docks the log window.
+    void Form_Resize();
+    // Takes the docking procedure off the main window again.
+    void unsubclassForm();
+    // The tray icon control, created on first use.
+    cSysTray *cSysTray1();
+    void cSysTray1_MouseUp(int Button, int Id);
+    void cSysTray1_MouseDblClick(int Button, int Id);
+    // A device-change notification of the main window (its wParam).
+    void dockDeviceChange(quint32 wParam);
+    // Told of every media refresh a device change asks for (mediaRemoved,
+    // ignoreEmpty, ForceUpdate), before updateMediaInfo runs.
+    std::function<void(bool, bool, bool)> mediaInfoHook;
 
 signals:
     void closeRefused();

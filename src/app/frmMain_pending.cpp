@@ -21,14 +21,12 @@ void frmMain::resetDeviceOptions(const QString &, bool) {}
 void frmMain::cmbWriterDevice_Click() {}
 void frmMain::cmbReaderDevice_Click() {}
 void frmMain::StripDriverOptions() {}
-void frmMain::subclassForm() {}
 void frmMain::disableTextbox() {}
 void frmMain::updateMediaInfo(bool, bool, bool) {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
 void frmMain::fillDriveLists() {}
 void frmMain::reselectSavedDrives() {}
-void frmMain::setupTray() {}
 void frmMain::hideSplash() {}
 
 QString frmMain::systemLanguageName() const
@@ -39,16 +37,6 @@ QString frmMain::systemLanguageName() const
 QString frmMain::preReleaseCaption() const
 {
     return QString();
-}
-
-void frmMain::showLog(bool show)
-{
-    if (show && enableGUI) {
-        dockLogWindow();
-        logWindow()->show();
-    } else if (!show) {
-        logWindow()->hide();
-    }
 }
 
 void frmMain::sendCommandLine()
