@@ -15,11 +15,15 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace kv {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
+// Lines gathered before they go into the text box without waiting for the
+// event loop.
+constexpr int kFlushLines = 2000;
 
 int toPixels(double twips)
 {
@@ -207,6 +211,11 @@ frmLog::frmLog(QWidget *parent)
     connect(mnuCopyAll, &QAction::triggered, this, [this] { mnuCopyAll_Click(); });
     connect(mnuCopy, &QAction::triggered, this, [this] { mnuCopy_Click(); });
 
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(0);
+    connect(m_flushTimer, &QTimer::timeout, this, &frmLog::flush);
+
     // Initialise: the box starts empty. Load: the docking procedure.
     clearText();
     subclassForm(this);
@@ -219,16 +228,33 @@ frmLog::~frmLog()
 
 void frmLog::appendLine(const QString &line)
 {
-    if (m_empty) {
-        txtOutputs->setPlainText(line);
-        m_empty = false;
-    } else {
-        txtOutputs->appendPlainText(line);
-    }
+    if (!m_empty)
+        m_pending += QLatin1Char('\n');
+    m_pending += line;
+    m_empty = false;
+    if (++m_pendingLines >= kFlushLines)
+        flush();
+    else if (!m_flushTimer->isActive())
+        m_flushTimer->start();
+}
+
+void frmLog::flush()
+{
+    m_flushTimer->stop();
+    if (m_pendingLines == 0)
+        return;
+    QTextCursor end(txtOutputs->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(m_pending);
+    m_pending.clear();
+    m_pendingLines = 0;
 }
 
 void frmLog::clearText()
 {
+    m_flushTimer->stop();
+    m_pending.clear();
+    m_pendingLines = 0;
     txtOutputs->clear();
     m_empty = true;
 }
@@ -237,6 +263,7 @@ QString frmLog::text() const
 {
     if (m_empty)
         return QString();
+    const_cast<frmLog *>(this)->flush();
     QString t = txtOutputs->toPlainText();
     t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return t;
@@ -246,11 +273,13 @@ void frmLog::mnuCopyAll_Click()
 {
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
+    flush();
     clipboard->setText(m_empty ? QString() : txtOutputs->toPlainText());
 }
 
 void frmLog::mnuCopy_Click()
 {
+    flush();
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
     // The selection comes with paragraph separators; the clipboard gets plain line ends.

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace kv {
 
@@ -27,8 +28,12 @@ public:
     QAction *mnuCopyAll = nullptr;
     QAction *mnuCopy = nullptr;
 
-    // Appends one shown line; lines are separated by CR LF in text().
+    // Appends one shown line; lines are separated by CR LF in text(). Lines
+    // reach txtOutputs in batches, at the next turn of the event loop (or
+    // when many have gathered), so a line costs the same however long the
+    // log has grown. flush() puts them in at once.
     void appendLine(const QString &line);
+    void flush();
     void clearText();
     // The whole text, lines joined by CR LF, no line break after the last.
     QString text() const;
@@ -59,6 +64,9 @@ protected:
 
 private:
     bool m_empty = true;
+    QString m_pending;     // lines not yet in txtOutputs, with their separators
+    int m_pendingLines = 0;
+    QTimer *m_flushTimer = nullptr;
     bool m_unloading = false;
     std::optional<QPointF> m_twips; // last place set in twips
     QPoint m_twipsPixel;            // the pixel place it mapped to

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,7 +188,19 @@ TEST_F(LogWindow, NewestLineInViewAndHiddenLinesLeftOut)
     main->currentMode.clear();
     for (int n = 0; n < 50; ++n)
         main->objDOS_ReceiveOutputs(QStringLiteral("line %1").arg(n));
+    settle(); // the lines go in at the next turn of the event loop
+    EXPECT_EQ(log->txtOutputs->document()->blockCount(), 50);
+    EXPECT_EQ(log->txtOutputs->document()->lastBlock().text(), QStringLiteral("line 49"));
     EXPECT_EQ(log->txtOutputs->textCursor().position(), log->txtOutputs->document()->characterCount() - 1);
+
+    // Cleared with lines still on their way: none of them comes back.
+    main->objDOS_ReceiveOutputs(QStringLiteral("late"));
+    log->clearText();
+    settle();
+    EXPECT_TRUE(log->txtOutputs->document()->isEmpty());
+    main->objDOS_ReceiveOutputs(QString());
+    main->objDOS_ReceiveOutputs(QStringLiteral("after an empty line"));
+    EXPECT_EQ(log->text(), QStringLiteral("\r\nafter an empty line"));
 }
 
 TEST_F(LogWindow, FontDialogTakesFamilyAndSizeWithoutStyle)
