@@ -75,9 +75,10 @@ void frmMain::placeLogOnActivate(bool onTop)
 {
     frmLog *log = logWindow();
     applyOnTop(log, onTop);
-    // The shown settings panel with Autohide keeps the log window hidden,
+    // The shown settings panel keeps the log window hidden (the window system
+    // activates the window far more often than a click inside the program),
     // and nothing shows before start-up has finished.
-    const bool panelHides = chkAutoHide->isChecked() && menuChecked(QStringLiteral("mnuDeviceSettings"));
+    const bool panelHides = menuChecked(QStringLiteral("mnuDeviceSettings"));
     if (enableGUI && !panelHides && !log->isVisible())
         log->show();
 }
