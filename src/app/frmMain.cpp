@@ -99,6 +99,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     g_main = this;
     createControls();
     createMenus();
+    connectLogAndTrayMenus();
 }
 
 frmMain::~frmMain()
@@ -353,6 +354,11 @@ bool frmMain::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         Form_Activate();
+    if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Resize) {
+        const bool result = QMainWindow::event(e);
+        Form_Resize();
+        return result;
+    }
     return QMainWindow::event(e);
 }
 

@@ -24,6 +24,7 @@ class QStatusBar;
 namespace kv {
 
 class DOSOutputs;
+class cSysTray;
 class frmLog;
 
 // The five panels of the main window's status bar, counted from 1.
@@ -196,13 +197,11 @@ public:
     // --- menus, mastering windows, about box, splash and status box ----------
     void connectMenuHandlers();
     void mnuLoad_Click();
-    void mnuLog_Click();
     void mnuExit_Click();
     void mnuDeviceSettings_Click();
     void mnuLanguages_Click();
     void mnuConfirmWrite_Click();
     void mnuMouseOver_Click();
-    void mnuOnTop_Click();
     void mnuDeviceInfo_Click();
     void mnuCopyCD_Click();
     void mnuAudioCD_Click();
@@ -213,14 +212,11 @@ public:
     void mnuDonate_Click();
     void mnuDonate2_Click();
     void mnuAbout_Click();
-    void mnuRestore_Click();
     void mnuSysTrayAbout_Click();
     void mnuSysTrayExit_Click();
     // KeyCode as the key's code (84 = T), Shift as 1 Shift + 2 Ctrl + 4 Alt.
     void cmdWrite_KeyUp(int KeyCode, int Shift);
     // Button 1 left, 2 right.
-    void cSysTray1_MouseUp(int Button);
-    void cSysTray1_MouseDblClick(int Button);
     void sbStatusBar_DblClick();
     void openDataCD(bool blnDVD, bool blnDVDVideo);
     // Operations of the disc subsystems, filled in by their own code; until
@@ -237,7 +233,6 @@ public:
     QWidget *deviceInfoWindow();
     void ShowDeviceInfo();
     // The tray control's InTray: the icon shown in the tray or not.
-    void setInTray(bool InTray);
     // Places a window over this one in twips: centred on it horizontally, its
     // top `topOffsetTwips` below this window's top.
     void placeOverMe(QWidget *window, int topOffsetTwips);
@@ -245,6 +240,28 @@ public:
     static void showModal(QWidget *window);
     // Puts the status box's own procedure back (shutdown).
     void enableTextbox();
+
+    // --- command log window and tray icon ---------------------------------------
+    // Connects View Command Log, Always on Top and the tray menu's Restore.
+    void connectLogAndTrayMenus();
+    void mnuLog_Click();
+    void mnuOnTop_Click();
+    void mnuRestore_Click();
+    // The log window's part of the activation: z-order by Always on Top, shown.
+    void placeLogOnActivate(bool onTop);
+    // Minimising (to the tray when asked) and restoring; re-docks the log window.
+    void Form_Resize();
+    // Takes the docking procedure off the main window again.
+    void unsubclassForm();
+    // The tray icon control, created on first use.
+    cSysTray *cSysTray1();
+    void cSysTray1_MouseUp(int Button, int Id);
+    void cSysTray1_MouseDblClick(int Button, int Id);
+    // A device-change notification of the main window (its wParam).
+    void dockDeviceChange(quint32 wParam);
+    // Told of every media refresh a device change asks for (mediaRemoved,
+    // ignoreEmpty, ForceUpdate), before updateMediaInfo runs.
+    std::function<void(bool, bool, bool)> mediaInfoHook;
 
 signals:
     void closeRefused();

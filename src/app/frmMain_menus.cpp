@@ -117,13 +117,11 @@ void frmMain::connectMenuHandlers()
 {
     const std::pair<const char *, void (frmMain::*)()> handlers[] = {
         {"mnuLoad", &frmMain::mnuLoad_Click},
-        {"mnuLog", &frmMain::mnuLog_Click},
         {"mnuExit", &frmMain::mnuExit_Click},
         {"mnuDeviceSettings", &frmMain::mnuDeviceSettings_Click},
         {"mnuLanguages", &frmMain::mnuLanguages_Click},
         {"mnuConfirmWrite", &frmMain::mnuConfirmWrite_Click},
         {"mnuMouseOver", &frmMain::mnuMouseOver_Click},
-        {"mnuOnTop", &frmMain::mnuOnTop_Click},
         {"mnuDeviceInfo", &frmMain::mnuDeviceInfo_Click},
         {"mnuResetWriter", &frmMain::mnuResetWriter_Click},
         {"mnuErase", &frmMain::mnuErase_Click},
@@ -138,7 +136,6 @@ void frmMain::connectMenuHandlers()
         {"mnuExternal", &frmMain::mnuExternal_Click},
         {"mnuDonate", &frmMain::mnuDonate_Click},
         {"mnuAbout", &frmMain::mnuAbout_Click},
-        {"mnuRestore", &frmMain::mnuRestore_Click},
         {"mnuDonate2", &frmMain::mnuDonate2_Click},
         {"mnuSysTrayAbout", &frmMain::mnuSysTrayAbout_Click},
         {"mnuSysTrayExit", &frmMain::mnuSysTrayExit_Click},
@@ -184,12 +181,6 @@ void frmMain::mnuLoad_Click()
     openImageDialog();
 }
 
-void frmMain::mnuLog_Click()
-{
-    setMenuChecked(QStringLiteral("mnuLog"), !menuChecked(QStringLiteral("mnuLog")));
-    showLog(menuChecked(QStringLiteral("mnuLog")));
-}
-
 void frmMain::mnuExit_Click()
 {
     close();
@@ -228,19 +219,6 @@ void frmMain::mnuMouseOver_Click()
     // Once the window is up the mark's change has applied it already.
     if (!enableGUI)
         enableTooltips(menuChecked(QStringLiteral("mnuMouseOver")));
-}
-
-void frmMain::mnuOnTop_Click()
-{
-    setMenuChecked(QStringLiteral("mnuOnTop"), !menuChecked(QStringLiteral("mnuOnTop")));
-    const bool onTop = menuChecked(QStringLiteral("mnuOnTop"));
-    // Positioning a window in the z-order also shows it.
-    if (menuChecked(QStringLiteral("mnuLog"))) {
-        applyOnTop(logWindow(), onTop);
-        logWindow()->show();
-    }
-    applyOnTop(this, onTop);
-    show();
 }
 
 // --- Tools ---------------------------------------------------------------------------------
@@ -321,15 +299,6 @@ void frmMain::mnuAbout_Click()
 
 // --- the tray menu and the tray icon ------------------------------------------------------------
 
-void frmMain::mnuRestore_Click()
-{
-    setInTray(false);
-    if (!isVisible())
-        show();
-    raise();
-    activateWindow();
-}
-
 void frmMain::mnuSysTrayAbout_Click()
 {
     aboutBox()->show();
@@ -338,18 +307,6 @@ void frmMain::mnuSysTrayAbout_Click()
 void frmMain::mnuSysTrayExit_Click()
 {
     close();
-}
-
-void frmMain::cSysTray1_MouseUp(int Button)
-{
-    activateWindow();
-    if (Button == 2)
-        mnuSysTray->popup(QCursor::pos());
-}
-
-void frmMain::cSysTray1_MouseDblClick(int)
-{
-    mnuRestore_Click();
 }
 
 // --- the Write button's keys and the status bar --------------------------------------------------

@@ -18,14 +18,11 @@ void frmMain::resetDeviceOptions(const QString &, bool) {}
 void frmMain::cmbWriterDevice_Click() {}
 void frmMain::cmbReaderDevice_Click() {}
 void frmMain::StripDriverOptions() {}
-void frmMain::subclassForm() {}
 void frmMain::updateMediaInfo(bool, bool, bool) {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
 void frmMain::fillDriveLists() {}
 void frmMain::reselectSavedDrives() {}
-void frmMain::setupTray() {}
-void frmMain::setInTray(bool) {}
 QWidget *frmMain::languageWindow() { return nullptr; }
 QWidget *frmMain::deviceInfoWindow() { return nullptr; }
 void frmMain::ShowDeviceInfo() {}
@@ -33,16 +30,6 @@ void frmMain::ShowDeviceInfo() {}
 QString frmMain::systemLanguageName() const
 {
     return QLocale::languageToString(QLocale::system().language());
-}
-
-void frmMain::showLog(bool show)
-{
-    if (show && enableGUI) {
-        dockLogWindow();
-        logWindow()->show();
-    } else if (!show) {
-        logWindow()->hide();
-    }
 }
 
 void frmMain::sendCommandLine()

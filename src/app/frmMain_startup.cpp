@@ -216,8 +216,8 @@ void frmMain::Form_Activate()
         cmdWrite_Click();
     }
     const bool onTop = menuChecked(QStringLiteral("mnuOnTop"));
-    if (!isMinimized() && menuChecked(QStringLiteral("mnuLog")) && m_log && m_log->isVisible())
-        applyOnTop(m_log, onTop);
+    if (!isMinimized() && menuChecked(QStringLiteral("mnuLog")))
+        placeLogOnActivate(onTop);
     if (isMinimized())
         return;
     applyOnTop(this, onTop);
@@ -246,12 +246,6 @@ void frmMain::placeAtStartupPosition()
     move(pos);
     if (!okLeft || !okTop || bar < 0)
         throw std::runtime_error("the start position is not two numbers joined by \"|\"");
-}
-
-void frmMain::dockLogWindow()
-{
-    frmLog *log = logWindow();
-    log->move(frameGeometry().left(), frameGeometry().top() + frameGeometry().height());
 }
 
 } // namespace kv

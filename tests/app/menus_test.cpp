@@ -275,15 +275,15 @@ TEST_F(MenuFixture, AlwaysOnTopFollowsTheLogCheck)
 TEST_F(MenuFixture, TrayGestures)
 {
     // Left button: no menu; right button: the tray menu.
-    w->cSysTray1_MouseUp(1);
+    w->cSysTray1_MouseUp(1, 0);
     EXPECT_FALSE(w->mnuSysTray->isVisible());
-    w->cSysTray1_MouseUp(2);
+    w->cSysTray1_MouseUp(2, 0);
     EXPECT_TRUE(w->mnuSysTray->isVisible());
     w->mnuSysTray->hide();
     // A double click with either button restores the window.
     for (int button : {1, 2}) {
         w->hide();
-        w->cSysTray1_MouseDblClick(button);
+        w->cSysTray1_MouseDblClick(button, 0);
         EXPECT_TRUE(w->isVisible());
     }
     w->mnuRestore_Click(); // already visible: stays so
