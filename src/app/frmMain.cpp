@@ -99,6 +99,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     g_main = this;
     createControls();
     createMenus();
+    connectDriveOptionControls();
 }
 
 frmMain::~frmMain()

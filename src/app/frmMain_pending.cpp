@@ -15,24 +15,16 @@ void frmMain::activatePrevInstance() {}
 void frmMain::preloadSettings() {}
 void frmMain::loadSettings() {}
 void frmMain::saveSettings() {}
-void frmMain::scanbus(bool) {}
-void frmMain::getDrivers() {}
-void frmMain::resetDeviceOptions(const QString &, bool) {}
-void frmMain::cmbWriterDevice_Click() {}
-void frmMain::cmbReaderDevice_Click() {}
-void frmMain::StripDriverOptions() {}
 void frmMain::subclassForm() {}
 void frmMain::disableTextbox() {}
-void frmMain::updateMediaInfo(bool, bool, bool) {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
-void frmMain::fillDriveLists() {}
-void frmMain::reselectSavedDrives() {}
 void frmMain::setupTray() {}
 void frmMain::hideSplash() {}
 void frmMain::splashShow(int) {}
 void frmMain::splashStatus(const QString &) {}
 void frmMain::splashAdvance() {}
+void frmMain::refreshDeviceInfoWindow(bool) {}
 
 QString frmMain::systemLanguageName() const
 {
