@@ -137,6 +137,26 @@ TEST_F(DriveQueries, RetryKeepsTheCallersFlags)
     EXPECT_EQ(record(1).MediaInserted, QString("True"));
 }
 
+TEST_F(DriveQueries, MissingLabelsReadAsEmpty)
+{
+    useSet("drives");
+    start();
+    answer("drive-info@0,1,0.out", "\nInserted Media: CD-RW\nWrites  : CD-R CD-RW\n");
+    home.clearFakeLog();
+    w->updateDriveInfo(1, false, false);
+    EXPECT_EQ(cdrdaoRuns(), QStringList({kInfo.arg("0,1,0")}));
+    const kv::DeviceInfo &r = record(1);
+    EXPECT_EQ(r.MediaInserted, QString("True"));
+    EXPECT_EQ(r.LastMediaType, QString("CD-RW"));
+    EXPECT_TRUE(r.Firmware.isEmpty());
+    EXPECT_EQ(r.ReadFeatures, QString(" "));
+    EXPECT_EQ(r.WriteFeatures, QString("CD-R CD-RW "));
+    EXPECT_EQ(r.BufferSize, 0);
+    EXPECT_FALSE(r.BufferProtection);
+    EXPECT_EQ(r.isWriter, QString("True"));
+    EXPECT_TRUE(r.WriteSpeeds.isEmpty());
+}
+
 TEST_F(DriveQueries, ChangeWhileBusyIsRefreshedWhenIdle)
 {
     useSet("drives");
