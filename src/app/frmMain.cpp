@@ -100,6 +100,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     createControls();
     createMenus();
     connectLogAndTrayMenus();
+    connectDriveOptionControls();
 }
 
 frmMain::~frmMain()

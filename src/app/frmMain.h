@@ -26,6 +26,7 @@ namespace kv {
 class DOSOutputs;
 class cSysTray;
 class frmLog;
+struct DriveOptionValues;
 
 // The five panels of the main window's status bar, counted from 1.
 class StatusPanels {
@@ -159,7 +160,7 @@ public:
     void preloadSettings();
     void loadSettings();
     void saveSettings();
-    void scanbus(bool blnASPI);
+    bool scanbus(bool blnASPI);
     void getDrivers();
     void resetDeviceOptions(const QString &deviceKind, bool devicePresent);
     void cmbWriterDevice_Click();
@@ -184,6 +185,9 @@ public:
     void placeAtStartupPosition();
     void dockLogWindow();
     QString strHelpFilePath;
+    // Reports the exception being handled through the error trap of a
+    // procedure that catches as a whole (line 0: none known).
+    void reportStepError(const QString &module, const QString &procedure, int line, const std::exception &error);
 
     // Settings file: the controls' side.
     ControlSettings collectControlSettings();
@@ -262,6 +266,35 @@ public:
     // Told of every media refresh a device change asks for (mediaRemoved,
     // ignoreEmpty, ForceUpdate), before updateMediaInfo runs.
     std::function<void(bool, bool, bool)> mediaInfoHook;
+
+    // --- drives: bus scan, drive queries, option panel, device arguments -----
+    void updateDriveInfo(qint16 driverIndex, bool ignoreEmpty, bool allowReadOnly);
+    // Refreshes the device information window's medium page when it is shown.
+    void refreshDeviceInfoWindow(bool mediaRemoved);
+    void combineWriteOptions(bool setOptions);
+    void combineReadOptions(bool setOptions);
+    void ChkWriteDriverRaw_Click();
+    void chkMultiSession_Click();
+    void chkSimulate_Click();
+    void cmbSpeed_Click();
+    void chkUseSPTI_Click();
+    // Wires the option panel's controls to their handlers (once, at construction).
+    void connectDriveOptionControls();
+    // Adds the drives to both lists (sorted, nothing selected; the reader's first when asked).
+    void fillDriveEntries(bool selectReader);
+    // The option panel read into plain values, and the argument fragments.
+    DriveOptionValues driveOptionValues() const;
+    QString writeDevice(bool allowRaw, bool checkMulti, bool blnLockDevice) const;
+    QString readDevice(bool blnSource, bool blnLockDevice) const;
+    QString WriteOptions() const;
+    QString ReadOptions() const;
+    QString writeDVDCommand(bool allowRaw, bool checkMulti, bool blnNoInterface) const;
+    // Drive queries running now (nested), and a media refresh asked for meanwhile.
+    int intDriveQueriesRunning = 0;
+    bool blnMediaRefreshPending = false;
+    bool blnPendingMediaRemoved = true;
+    bool blnPendingIgnoreEmpty = true;
+    bool blnPendingForceUpdate = false;
 
 signals:
     void closeRefused();

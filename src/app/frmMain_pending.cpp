@@ -2,6 +2,7 @@
 // each does the least the start-up needs of it until that part takes over.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/errortrap.h"
 #include "common/strings.h"
 
 #include <QComboBox>
@@ -12,20 +13,12 @@
 namespace kv {
 
 void frmMain::activatePrevInstance() {}
-void frmMain::scanbus(bool) {}
-void frmMain::getDrivers() {}
-void frmMain::resetDeviceOptions(const QString &, bool) {}
-void frmMain::cmbWriterDevice_Click() {}
-void frmMain::cmbReaderDevice_Click() {}
-void frmMain::StripDriverOptions() {}
-void frmMain::updateMediaInfo(bool, bool, bool) {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
-void frmMain::fillDriveLists() {}
-void frmMain::reselectSavedDrives() {}
 QWidget *frmMain::languageWindow() { return nullptr; }
 QWidget *frmMain::deviceInfoWindow() { return nullptr; }
 void frmMain::ShowDeviceInfo() {}
+void frmMain::refreshDeviceInfoWindow(bool) {}
 
 QString frmMain::systemLanguageName() const
 {
@@ -39,5 +32,19 @@ void frmMain::sendCommandLine()
     cmdSwitches->setText(QStringLiteral("Ready for command"));
 }
 
+
+} // namespace kv
+
+namespace kv {
+
+void frmMain::reportStepError(const QString &module, const QString &procedure, int line, const std::exception &)
+{
+    const std::exception_ptr current = std::current_exception();
+    ErrorTrap trap(module, procedure);
+    trap.step(line, [&] {
+        if (current)
+            std::rethrow_exception(current);
+    });
+}
 
 } // namespace kv

@@ -153,7 +153,7 @@ TEST_F(MainFixture, BusyStateAndWriteCaption)
     EXPECT_TRUE(w->cmdWrite->isEnabled());
     for (const char *m : {"mnuFile", "mnuSettings", "mnuHelp", "mnuTools", "mnuMastering", "mnuReadCopy"})
         EXPECT_FALSE(w->menuItem(m)->isEnabled()) << m;
-    EXPECT_FALSE(w->chkSimulate->isEnabled());
+    EXPECT_FALSE(w->chkAutoHide->isEnabled());
     EXPECT_FALSE(w->cmbWriterDevice->isEnabled());
     EXPECT_FALSE(w->closeButtonEnabled());
     QCloseEvent refused;
@@ -163,7 +163,9 @@ TEST_F(MainFixture, BusyStateAndWriteCaption)
     // Enable True with CancelEnable True never shows Cancel.
     w->enableControls(true, true);
     EXPECT_EQ(w->cmdWrite->text(), w->strWriteCaption);
-    EXPECT_TRUE(w->chkSimulate->isEnabled());
+    EXPECT_TRUE(w->chkAutoHide->isEnabled());
+    // Without a drive the writer side keeps no tag and stays disabled.
+    EXPECT_FALSE(w->chkSimulate->isEnabled());
     w->chkSimulate->setChecked(true);
     w->enableControls(false, false);
     EXPECT_FALSE(w->cmdWrite->isEnabled());
@@ -172,9 +174,9 @@ TEST_F(MainFixture, BusyStateAndWriteCaption)
 
     // A control whose tag was emptied stays disabled.
     w->enableControls(false, false);
-    frmMain::setTag(w->chkReadRaw, QString());
+    frmMain::setTag(w->chkCheckCUE, QString());
     w->enableControls(true, false);
-    EXPECT_FALSE(w->chkReadRaw->isEnabled());
+    EXPECT_FALSE(w->chkCheckCUE->isEnabled());
 }
 
 TEST_F(MainFixture, SettingsPanelHeights)
