@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -24,6 +25,7 @@ class QStatusBar;
 namespace kv {
 
 class DOSOutputs;
+class frmDeviceInfo;
 class frmLog;
 
 // The five panels of the main window's status bar, counted from 1.
@@ -192,6 +194,13 @@ public:
 
     // The unload steps, run once when a close request is accepted.
     void Form_Unload();
+
+    // --- device information window ----------------------------------------
+    void mnuDeviceInfo_Click();
+    // Refills the medium page of the device information window while it is open.
+    void refreshDeviceInfoWindow(bool mediaRemoved);
+    // The device information window while it is open, else null.
+    QPointer<frmDeviceInfo> deviceInfoForm;
 
 signals:
     void closeRefused();
