@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -25,6 +26,7 @@ namespace kv {
 
 class DOSOutputs;
 class cSysTray;
+class frmDeviceInfo;
 class frmLog;
 struct DriveOptionValues;
 
@@ -234,8 +236,6 @@ public:
     void mnuVerify_Click();
     // Windows of other parts that the menus open (null: not there yet).
     QWidget *languageWindow();
-    QWidget *deviceInfoWindow();
-    void ShowDeviceInfo();
     // The tray control's InTray: the icon shown in the tray or not.
     // Places a window over this one in twips: centred on it horizontally, its
     // top `topOffsetTwips` below this window's top.
@@ -295,6 +295,10 @@ public:
     bool blnPendingMediaRemoved = true;
     bool blnPendingIgnoreEmpty = true;
     bool blnPendingForceUpdate = false;
+
+    // --- device information window ----------------------------------------
+    // The device information window while it is open, else null.
+    QPointer<frmDeviceInfo> deviceInfoForm;
 
 signals:
     void closeRefused();

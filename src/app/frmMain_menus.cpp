@@ -223,23 +223,6 @@ void frmMain::mnuMouseOver_Click()
 
 // --- Tools ---------------------------------------------------------------------------------
 
-void frmMain::mnuDeviceInfo_Click()
-{
-    if (cmbWriterDevice->currentText().isEmpty()) {
-        MsgBoxOverMe(str(QStringLiteral("msgSelectWriter")), vbInformation + vbOKOnly, QString());
-        return;
-    }
-    if (chkAutoHide->isChecked()) {
-        setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
-        showSettings(false);
-    }
-    if (QWidget *info = deviceInfoWindow())
-        placeOverMe(info, 0);
-    ShowDeviceInfo();
-    activateWindow();
-    writeCommandLog(kDashes + QLatin1String("\r\n"));
-}
-
 // --- Read/Copy -------------------------------------------------------------------------------
 
 void frmMain::mnuCopyCD_Click()

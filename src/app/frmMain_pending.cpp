@@ -16,9 +16,6 @@ void frmMain::activatePrevInstance() {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
 QWidget *frmMain::languageWindow() { return nullptr; }
-QWidget *frmMain::deviceInfoWindow() { return nullptr; }
-void frmMain::ShowDeviceInfo() {}
-void frmMain::refreshDeviceInfoWindow(bool) {}
 
 QString frmMain::systemLanguageName() const
 {
