@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "platform/closesignals.h"
 #include "platform/prompt.h"
+#include "platform/singleinstance.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -12,9 +13,12 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     kv::installPromptServiceFromEnvironment();
+    // One instance per program folder and user; it holds the lock until it ends.
+    kv::platform::InstanceLock instanceLock;
     auto *window = new kv::frmMain;
     QPointer<kv::frmMain> guard(window);
     window->commandLineArguments = QApplication::arguments().mid(1);
+    window->blnPrevInstance = !instanceLock.tryLock();
     // SIGTERM and SIGINT are the main window's close request.
     kv::platform::installCloseSignals([guard] {
         if (guard)
@@ -23,6 +27,8 @@ int main(int argc, char **argv)
     QObject::connect(window, &kv::frmMain::unloaded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     window->Form_Load();
     if (window->blnUnloadAtStart) {
+        // A later start: its command line has been handed over.
+        window->Form_Unload();
         delete window;
         return 0;
     }

@@ -11,7 +11,6 @@
 
 namespace kv {
 
-void frmMain::activatePrevInstance() {}
 void frmMain::scanbus(bool) {}
 void frmMain::getDrivers() {}
 void frmMain::resetDeviceOptions(const QString &, bool) {}
@@ -43,13 +42,6 @@ void frmMain::showLog(bool show)
     } else if (!show) {
         logWindow()->hide();
     }
-}
-
-void frmMain::sendCommandLine()
-{
-    cmdSwitches->setText(commandLineArguments.join(QLatin1Char(' ')));
-    cmdSwitches_Click();
-    cmdSwitches->setText(QStringLiteral("Ready for command"));
 }
 
 
