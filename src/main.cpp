@@ -24,11 +24,19 @@ int main(int argc, char **argv)
         if (guard)
             guard->close();
     });
+    bool unloaded = false;
+    QObject::connect(window, &kv::frmMain::unloaded, &app, [&unloaded] { unloaded = true; });
     QObject::connect(window, &kv::frmMain::unloaded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     window->Form_Load();
     if (window->blnUnloadAtStart) {
         // A later start: its command line has been handed over.
         window->Form_Unload();
+        delete window;
+        return 0;
+    }
+    if (unloaded) {
+        // A close request accepted during start-up: the program ends
+        // instead of showing an unloaded window.
         delete window;
         return 0;
     }
