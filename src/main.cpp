@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "platform/closesignals.h"
 #include "platform/prompt.h"
+#include "platform/singleinstance.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -12,17 +13,30 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     kv::installPromptServiceFromEnvironment();
+    // One instance per program folder and user; it holds the lock until it ends.
+    kv::platform::InstanceLock instanceLock;
     auto *window = new kv::frmMain;
     QPointer<kv::frmMain> guard(window);
     window->commandLineArguments = QApplication::arguments().mid(1);
+    window->blnPrevInstance = !instanceLock.tryLock();
     // SIGTERM and SIGINT are the main window's close request.
     kv::platform::installCloseSignals([guard] {
         if (guard)
             guard->close();
     });
+    bool unloaded = false;
+    QObject::connect(window, &kv::frmMain::unloaded, &app, [&unloaded] { unloaded = true; });
     QObject::connect(window, &kv::frmMain::unloaded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     window->Form_Load();
     if (window->blnUnloadAtStart) {
+        // A later start: its command line has been handed over.
+        window->Form_Unload();
+        delete window;
+        return 0;
+    }
+    if (unloaded) {
+        // A close request accepted during start-up: the program ends
+        // instead of showing an unloaded window.
         delete window;
         return 0;
     }

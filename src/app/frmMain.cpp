@@ -355,49 +355,10 @@ bool frmMain::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         Form_Activate();
-    if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Resize) {
-        const bool result = QMainWindow::event(e);
+    const bool handled = QMainWindow::event(e);
+    if (e->type() == QEvent::Resize)
         Form_Resize();
-        return result;
-    }
-    return QMainWindow::event(e);
-}
-
-void frmMain::changeEvent(QEvent *e)
-{
-    QMainWindow::changeEvent(e);
-}
-
-void frmMain::closeEvent(QCloseEvent *e)
-{
-    // While a tool runs nothing may close the window: an exit would cut
-    // into a running write.
-    if (!m_closeEnabled) {
-        e->ignore();
-        emit closeRefused();
-        return;
-    }
-    e->accept();
-    Form_Unload();
-}
-
-void frmMain::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    if (objDOS)
-        objDOS->killInstantly();
-    saveSettings();
-    enableGUI = false;
-    if (commandLog) {
-        commandLog->close();
-        delete commandLog;
-        commandLog = nullptr;
-    }
-    if (m_log)
-        m_log->hide();
-    emit unloaded();
+    return handled;
 }
 
 } // namespace kv

@@ -300,6 +300,26 @@ public:
     // The device information window while it is open, else null.
     QPointer<frmDeviceInfo> deviceInfoForm;
 
+    // --- window state, shutdown and the single-instance hand-over ------------
+    // The close request; false when it is cancelled (Cancel on the question
+    // about the audio temporary folder).
+    bool Form_QueryUnload();
+    // Unloads every other window of the program (shutdown).
+    void unloadOtherWindows();
+    // Deletes `folder` with everything in it, but only a real folder (not a
+    // link) strictly inside `container`; links inside it are removed, never
+    // followed. True when the folder is gone.
+    static bool deleteFolderInside(const QString &folder, const QString &container);
+    // Deletes every file directly in `folder` except "output.txt";
+    // subfolders stay.
+    static void purgeToolTempFolder(const QString &folder);
+    // A later start's command line, received once start-up has finished.
+    void receiveCommand(const QString &command);
+    // True once a later start may hand its command line over.
+    bool acceptsCommands() const;
+    // Restores the window when minimised and brings it to the front.
+    void restoreWindow();
+
 signals:
     void closeRefused();
     void unloaded();

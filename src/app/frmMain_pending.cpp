@@ -12,7 +12,6 @@
 
 namespace kv {
 
-void frmMain::activatePrevInstance() {}
 bool frmMain::loadLanguage(bool) { return false; }
 void frmMain::writeLanguageTemplate() {}
 QWidget *frmMain::languageWindow() { return nullptr; }
@@ -21,14 +20,6 @@ QString frmMain::systemLanguageName() const
 {
     return QLocale::languageToString(QLocale::system().language());
 }
-
-void frmMain::sendCommandLine()
-{
-    cmdSwitches->setText(commandLineArguments.join(QLatin1Char(' ')));
-    cmdSwitches_Click();
-    cmdSwitches->setText(QStringLiteral("Ready for command"));
-}
-
 
 } // namespace kv
 

@@ -3,7 +3,6 @@
 #include "app/cSysTray.h"
 #include "app/frmLog.h"
 #include "app/frmMain.h"
-#include "common/errortrap.h"
 #include "platform/tray.h"
 
 #include <QAction>
@@ -81,30 +80,5 @@ void frmMain::mnuRestore_Click()
     activateWindow();
 }
 
-void frmMain::Form_Resize()
-{
-    ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_Resize"));
-    trap.step(1, [&] {
-        if (isMinimized()) {
-            if (frmLog *log = logWindow())
-                log->hide();
-            if (chkMinToTray->isChecked()) {
-                hide();
-                cSysTray1()->setInTray(true);
-                // Back to normal while hidden, so Restore brings it back as it was.
-                setWindowState(windowState() & ~Qt::WindowMinimized);
-            }
-            return;
-        }
-        // The hidden window set back to normal while it sits in the tray
-        // keeps the log window hidden too.
-        if (!isVisible() && cSysTray1()->InTray())
-            return;
-        if (!(chkAutoHide->isChecked() && menuChecked(QStringLiteral("mnuDeviceSettings"))))
-            showLog(menuChecked(QStringLiteral("mnuLog")));
-        if (enableGUI)
-            logWindow()->setVisible(menuChecked(QStringLiteral("mnuLog")));
-    });
-}
 
 } // namespace kv

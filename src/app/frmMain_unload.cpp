@@ -1,0 +1,265 @@
+// Window state and shutdown: the close request, minimising and restoring, and
+// the unload steps every way of quitting ends in.
+#include "app/frmAbout.h"
+#include "app/frmLog.h"
+#include "app/cSysTray.h"
+#include "app/frmMain.h"
+#include "app/frmStartUp.h"
+#include "audiodisc/frmAudioCD.h"
+#include "audiodisc/frmTrackProperties.h"
+#include "audioinfo/frmFreeDB.h"
+#include "common/errortrap.h"
+#include "common/frmErrorReport.h"
+#include "common/strings.h"
+#include "datadisc/frmDataCD.h"
+#include "datadisc/frmISOSettings.h"
+#include "discops/frmEraseCD.h"
+#include "platform/paths.h"
+#include "platform/prompt.h"
+#include "runner/DOSOutputs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+// Set while the hidden window is put back to its normal state on its way into
+// the tray: the state change must not show the log window.
+bool g_parkingInTray = false;
+
+// Removes the entry `name` of the open folder `parentFd` with everything
+// below it. Links are removed as links: nothing outside is ever reached.
+void removeEntryAt(int parentFd, const char *name)
+{
+    struct stat st = {};
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlinkat(parentFd, name, 0);
+        return;
+    }
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A read-only folder keeps its entries: make it writable for us first.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(fd, st.st_mode | S_IRWXU);
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (entryName != "." && entryName != "..")
+            names.append(entryName);
+    }
+    for (const QByteArray &entryName : std::as_const(names))
+        removeEntryAt(::dirfd(dir), entryName.constData());
+    ::closedir(dir);
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+// The canonical path of `folder` when it is a real folder (not a link) strictly
+// inside `container`; "" otherwise.
+QString deletableFolder(const QString &folder, const QString &container)
+{
+    if (folder.isEmpty() || container.isEmpty())
+        return QString();
+    const QFileInfo target(folder);
+    if (target.isSymLink() || !target.isDir())
+        return QString();
+    const QString canonical = target.canonicalFilePath();
+    QString inside = QFileInfo(container).canonicalFilePath();
+    if (canonical.isEmpty() || inside.isEmpty())
+        return QString();
+    if (!inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/');
+    if (!canonical.startsWith(inside) || canonical.size() <= inside.size())
+        return QString();
+    return canonical;
+}
+} // namespace
+
+// --- the close request -------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent *e)
+{
+    // While a tool runs nothing may close the window: an exit would cut
+    // into a running write.
+    if (!m_closeEnabled) {
+        e->ignore();
+        emit closeRefused();
+        return;
+    }
+    if (!Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Form_Unload();
+}
+
+bool frmMain::Form_QueryUnload()
+{
+    ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_QueryUnload"));
+    int answer = vbYes;
+    bool cancel = false;
+    trap.step(1, [&] { answer = vbYes; });
+    trap.step(2, [&] {
+        // Only a folder that may be deleted is offered for deletion.
+        if (strTempName.isEmpty() || deletableFolder(strTempName, strTempFolder).isEmpty())
+            return;
+        if (blnConfirmTemp)
+            answer = MsgBoxOverMe(str(QStringLiteral("msgDeleteTemp")) + strTempName + QStringLiteral("?"),
+                                  vbQuestion + vbYesNoCancel, QString());
+        if (answer == vbYes)
+            deleteFolderInside(strTempName, strTempFolder); // a failure is ignored
+        else if (answer == vbCancel)
+            cancel = true;
+    });
+    return !cancel;
+}
+
+bool frmMain::deleteFolderInside(const QString &folder, const QString &container)
+{
+    const QString canonical = deletableFolder(folder, container);
+    if (canonical.isEmpty())
+        return false;
+    const QFileInfo canonicalInfo(canonical);
+    const QByteArray parent = QFile::encodeName(canonicalInfo.absolutePath());
+    const QByteArray name = QFile::encodeName(canonicalInfo.fileName());
+    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        removeEntryAt(parentFd, name.constData());
+    const bool gone = ::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    ::close(parentFd);
+    return gone;
+}
+
+// --- minimising and restoring ------------------------------------------------------------
+
+void frmMain::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmMain::Form_Resize()
+{
+    if (m_unloaded || g_parkingInTray)
+        return;
+    ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_Resize"));
+    if (isMinimized()) {
+        trap.step(1, [&] {
+            if (m_log)
+                m_log->hide();
+        });
+        trap.step(2, [&] {
+            if (chkMinToTray->isChecked()) {
+                hide();
+                cSysTray1()->setInTray(true);
+                // Back to the normal state while hidden, so that Restore
+                // brings the window back as it was.
+                g_parkingInTray = true;
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                g_parkingInTray = false;
+            }
+        });
+        return;
+    }
+    trap.step(3, [&] {
+        if (!(chkAutoHide->isChecked() && menuChecked(QStringLiteral("mnuDeviceSettings"))))
+            showLog(menuChecked(QStringLiteral("mnuLog")));
+    });
+    trap.step(4, [&] {
+        if (enableGUI)
+            logWindow()->setVisible(menuChecked(QStringLiteral("mnuLog")));
+    });
+}
+
+// --- the unload ------------------------------------------------------------------------------
+
+void frmMain::purgeToolTempFolder(const QString &folder)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() || entry.fileName() == QLatin1String("output.txt"))
+            continue;
+        QFile::remove(entry.absoluteFilePath()); // a link goes, not what it points to
+    }
+}
+
+void frmMain::unloadOtherWindows()
+{
+    delete m_log;
+    m_log = nullptr;
+    unloadAudioCDWindow();
+    unloadDataCDWindow();
+    unload_frmISOSettings();
+    unload_frmTrackProperties();
+    unload_frmFreeDB();
+    unload_frmEraseCD();
+    frmErrorReport::unload();
+    if (aboutBoxLoaded())
+        delete aboutBox();
+    if (splashWindowLoaded())
+        delete splashWindow();
+}
+
+void frmMain::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    // Each step that fails is skipped without a message.
+    auto step = [](const std::function<void()> &body) {
+        try {
+            body();
+        } catch (...) {
+        }
+    };
+    step([&] {
+        if (objDOS) {
+            objDOS->killInstantly();
+            disconnect(objDOS, nullptr, this, nullptr);
+        }
+    });
+    step([&] { enableTextbox(); });
+    step([&] { cSysTray1()->setInTray(false); });
+    step([&] {
+        if (enableGUI)
+            saveSettings();
+    });
+    step([&] { enableGUI = false; });
+    step([&] {
+        if (commandLog) {
+            commandLog->close();
+            delete commandLog;
+            commandLog = nullptr;
+        }
+    });
+    step([&] {
+        // The files of a running instance are not ours to delete.
+        if (!blnPrevInstance)
+            purgeToolTempFolder(platform::programPath(QStringLiteral("\\external\\TEMP")));
+    });
+    step([&] { unloadOtherWindows(); });
+    emit unloaded();
+}
+
+} // namespace kv
