@@ -25,6 +25,7 @@ class QStatusBar;
 namespace kv {
 
 class DOSOutputs;
+class ErrorTrap;
 class cSysTray;
 class frmDeviceInfo;
 class frmLog;
@@ -225,6 +226,7 @@ public:
     // Button 1 left, 2 right.
     void sbStatusBar_DblClick();
     void openDataCD(bool blnDVD, bool blnDVDVideo);
+    void showProjectWindow(ErrorTrap &trap, QWidget *project, const std::function<void()> &afterShow);
     // Operations of the disc subsystems, filled in by their own code; until
     // then each runs what `discOperations` holds under its name, if anything.
     QHash<QString, std::function<void()>> discOperations;

@@ -26,6 +26,51 @@ bool &frmMain::dataDiscCacheInodes()
     return dataCDWindow()->blnCacheInodes;
 }
 
+// The steps both project windows share: the settings panel and the log
+// window out of the way, the project window shown modally over the hidden
+// main window, and the main window back at exactly its place afterwards.
+void frmMain::showProjectWindow(ErrorTrap &trap, QWidget *project, const std::function<void()> &afterShow)
+{
+    QRect myGeometry;
+    bool wasVisible = false;
+    trap.step(4, [&] {
+        if (chkAutoHide->isChecked()) {
+            setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
+            showSettings(false);
+        }
+    });
+    trap.step(5, [&] { logWindow()->hide(); });
+    trap.step(6, [&] { blnDoAutoWrite = false; });
+    trap.step(7, [&] {
+        if (isNormalState(project))
+            placeOverMe(project, 0);
+    });
+    trap.step(8, [&] {
+        myGeometry = geometry();
+        wasVisible = isVisible();
+        hide();
+    });
+    trap.step(9, [&] { showModal(project); });
+    trap.step(10, [&] {
+        if (afterShow)
+            afterShow();
+    });
+    trap.step(11, [&] {
+        if (wasVisible)
+            show();
+        setGeometry(myGeometry);
+    });
+    trap.step(12, [&] { showLog(menuChecked(QStringLiteral("mnuLog"))); });
+    trap.step(13, [&] {
+        raise();
+        activateWindow();
+    });
+    trap.step(14, [&] {
+        if (blnDoAutoWrite)
+            cmdWrite_Click();
+    });
+}
+
 void frmMain::openDataCD(bool blnDVD, bool blnDVDVideo)
 {
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("openDataCD"));
@@ -33,8 +78,6 @@ void frmMain::openDataCD(bool blnDVD, bool blnDVDVideo)
     bool oldDVD = false;
     bool oldDVDVideo = false;
     bool cancelled = false;
-    QRect myGeometry;
-    bool wasVisible = false;
 
     trap.step(1, [&] {
         data = dataCDWindow();
@@ -66,85 +109,18 @@ void frmMain::openDataCD(bool blnDVD, bool blnDVDVideo)
     });
     if (cancelled)
         return;
-    trap.step(4, [&] {
-        if (chkAutoHide->isChecked()) {
-            setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
-            showSettings(false);
-        }
-    });
-    trap.step(5, [&] { logWindow()->hide(); });
-    trap.step(6, [&] { blnDoAutoWrite = false; });
-    trap.step(7, [&] {
-        if (isNormalState(data))
-            placeOverMe(data, 0);
-    });
-    // Out of sight while the project window is shown: hidden, and back at
-    // exactly its place afterwards.
-    trap.step(8, [&] {
-        myGeometry = geometry();
-        wasVisible = isVisible();
-        hide();
-    });
-    trap.step(9, [&] { showModal(data); });
-    trap.step(10, [&] { data->saveSettings(); });
-    trap.step(11, [&] {
-        if (wasVisible)
-            show();
-        setGeometry(myGeometry);
-    });
-    trap.step(12, [&] { showLog(menuChecked(QStringLiteral("mnuLog"))); });
-    trap.step(13, [&] {
-        raise();
-        activateWindow();
-    });
-    trap.step(14, [&] {
-        if (blnDoAutoWrite)
-            cmdWrite_Click();
-    });
+    showProjectWindow(trap, data, [data] { data->saveSettings(); });
 }
 
 void frmMain::mnuAudioCD_Click()
 {
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("mnuAudioCD_Click"));
     frmAudioCD *audio = nullptr;
-    QRect myGeometry;
-    bool wasVisible = false;
 
     trap.step(1, [&] { audio = audioCDWindow(); });
     if (!audio)
         return;
-    trap.step(4, [&] {
-        if (chkAutoHide->isChecked()) {
-            setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
-            showSettings(false);
-        }
-    });
-    trap.step(5, [&] { logWindow()->hide(); });
-    trap.step(6, [&] { blnDoAutoWrite = false; });
-    trap.step(7, [&] {
-        if (isNormalState(audio))
-            placeOverMe(audio, 0);
-    });
-    trap.step(8, [&] {
-        myGeometry = geometry();
-        wasVisible = isVisible();
-        hide();
-    });
-    trap.step(9, [&] { showModal(audio); });
-    trap.step(11, [&] {
-        if (wasVisible)
-            show();
-        setGeometry(myGeometry);
-    });
-    trap.step(12, [&] { showLog(menuChecked(QStringLiteral("mnuLog"))); });
-    trap.step(13, [&] {
-        raise();
-        activateWindow();
-    });
-    trap.step(14, [&] {
-        if (blnDoAutoWrite)
-            cmdWrite_Click();
-    });
+    showProjectWindow(trap, audio, nullptr);
 }
 
 } // namespace kv
