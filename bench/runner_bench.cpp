@@ -31,6 +31,8 @@ int main(int argc, char **argv)
     std::printf("streamed %ld lines of 60 bytes in %.3f s: %.0f lines per second\n", received, secs,
                 double(received) / secs);
 
+    // Freeing the first run's output is not the quiet child's cost.
+    dos.setTotalOutput(QString());
     const double before = cpuSeconds();
     t.restart();
     dos.ExecuteCommand(QStringLiteral("sleep 5"), 256, 1, QString(), true, true, true);
