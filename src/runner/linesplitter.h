@@ -12,30 +12,38 @@ public:
     // Calls sink(QString line) for every line completed by this chunk.
     template <typename Sink> void feed(QStringView chunk, Sink &&sink)
     {
-        qsizetype start = 0;
         const qsizetype n = chunk.size();
-        const QChar *d = chunk.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = d[i].unicode();
-            if (c != u'\r' && c != u'\n') {
-                m_afterCR = false;
-                continue;
-            }
-            if (c == u'\n' && m_afterCR && i == start && m_held.isEmpty()) {
-                // The LF of a CR LF whose CR ended the previous line.
-                m_afterCR = false;
-                start = i + 1;
-                continue;
-            }
+        if (n == 0)
+            return;
+        qsizetype start = 0;
+        if (m_afterCR && chunk[0] == u'\n')
+            start = 1; // the LF of a CR LF whose CR ended the previous chunk
+        m_afterCR = false;
+        // The next CR and the next LF at or after `start`, found with the
+        // library's fast search rather than a test per character.
+        qsizetype cr = chunk.indexOf(u'\r', start);
+        qsizetype lf = chunk.indexOf(u'\n', start);
+        while (cr >= 0 || lf >= 0) {
+            const bool isCR = cr >= 0 && (lf < 0 || cr < lf);
+            const qsizetype end = isCR ? cr : lf;
             QString line;
             if (m_held.isEmpty()) {
-                line = chunk.mid(start, i - start).toString();
+                line = chunk.mid(start, end - start).toString();
             } else {
-                m_held.append(chunk.mid(start, i - start));
+                m_held.append(chunk.mid(start, end - start));
                 line.swap(m_held);
             }
-            m_afterCR = (c == u'\r');
-            start = i + 1;
+            start = end + 1;
+            if (isCR) {
+                if (start < n && chunk[start] == u'\n')
+                    ++start;
+                else if (start == n)
+                    m_afterCR = true;
+            }
+            if (cr >= 0 && cr < start)
+                cr = chunk.indexOf(u'\r', start);
+            if (lf >= 0 && lf < start)
+                lf = chunk.indexOf(u'\n', start);
             sink(std::move(line));
         }
         if (start < n)
