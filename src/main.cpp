@@ -6,8 +6,18 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // A close signal that arrives before its handler is installed waits
+    // instead of ending the program uncleanly.
+    sigset_t closeSignals;
+    sigemptyset(&closeSignals);
+    sigaddset(&closeSignals, SIGTERM);
+    sigaddset(&closeSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &closeSignals, nullptr);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrovane"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -24,6 +34,7 @@ int main(int argc, char **argv)
         if (guard)
             guard->close();
     });
+    pthread_sigmask(SIG_UNBLOCK, &closeSignals, nullptr);
     bool unloaded = false;
     QObject::connect(window, &kv::frmMain::unloaded, &app, [&unloaded] { unloaded = true; });
     QObject::connect(window, &kv::frmMain::unloaded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);

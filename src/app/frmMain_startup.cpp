@@ -89,7 +89,7 @@ void frmMain::runStartupSteps()
     step(11, [&] { strWriteCaption = cmdWrite->text(); });
     step(12, [&] {
         const QString preRelease = preReleaseCaption();
-        strVersionInfo = QStringLiteral("kestrovane %1.%2%3%4     OS Version: %5")
+        strVersionInfo = QStringLiteral("kestrovane %1.%2%3%4     Windows Version: %5")
                              .arg(kVersionMajor)
                              .arg(kVersionMinor)
                              .arg(revisionLetter(), preRelease.isEmpty() ? QString() : QLatin1Char(' ') + preRelease,
