@@ -83,7 +83,13 @@ TEST(Functions, TextHelpers)
     EXPECT_EQ(kv::trimAtNul(QStringLiteral("abc")), QStringLiteral("abc"));
 
     EXPECT_EQ(kv::quote(QStringLiteral("a b")), QStringLiteral("\"a b\""));
-    EXPECT_EQ(kv::quote(QStringLiteral("a\"b")), QStringLiteral("\"a\"b\""));
+    // A quote of its own would split the argument: refused before anything runs.
+    try {
+        kv::quote(QStringLiteral("a\" --eject \"b"));
+        ADD_FAILURE() << "no error raised";
+    } catch (const kv::ProgramError &e) {
+        EXPECT_EQ(e.number(), 5);
+    }
 
     EXPECT_EQ(kv::digitsOnly(QStringLiteral("11/19/2011 4:45")), QStringLiteral("11192011445"));
     EXPECT_EQ(kv::digitsOnly(QStringLiteral("abc")), QString());
