@@ -1,6 +1,7 @@
 #include "app/frmAbout.h"
 
 #include "app/frmMain.h"
+#include "common/languages.h"
 #include "common/strings.h"
 #include "platform/prompt.h"
 
@@ -95,7 +96,10 @@ frmAbout::frmAbout(QWidget *owner)
 
 void frmAbout::Form_Load()
 {
-    // The texts are UTF-8 throughout: no character set to choose.
+    // No section of its own in the language files: the character set only.
+    registerLanguageWindow(this);
+    int codePage = 0;
+    setFormCharset(this, codePage);
     lblVersion->setText(aboutVersionText(str(QStringLiteral("msgVersion")), kVersionMajor, kVersionMinor,
                                          kVersionRevision));
     if (frmMain *main = mainWindow())

@@ -219,6 +219,7 @@ frmLog::frmLog(QWidget *parent)
     // Initialise: the box starts empty. Load: the docking procedure.
     clearText();
     subclassForm(this);
+    frmMain::loadWindowLanguage(this);
 }
 
 frmLog::~frmLog()

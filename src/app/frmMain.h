@@ -322,6 +322,15 @@ public:
     // Restores the window when minimised and brings it to the front.
     void restoreWindow();
 
+    // --- language files ---------------------------------------------------------
+    // Registers this window for the language files and fills in the hooks
+    // through which the template writer, the chooser and the error report
+    // reach it (first thing in the load step).
+    void setupLanguages();
+    // The load step's language call of another window: registers it for the
+    // language files and applies its section for the main window's strLanguage.
+    static void loadWindowLanguage(QWidget *window);
+
 signals:
     void closeRefused();
     void unloaded();

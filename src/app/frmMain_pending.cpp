@@ -6,22 +6,8 @@
 #include "common/strings.h"
 
 #include <QComboBox>
-#include <QLocale>
 #include <QPushButton>
 #include <QtGlobal>
-
-namespace kv {
-
-bool frmMain::loadLanguage(bool) { return false; }
-void frmMain::writeLanguageTemplate() {}
-QWidget *frmMain::languageWindow() { return nullptr; }
-
-QString frmMain::systemLanguageName() const
-{
-    return QLocale::languageToString(QLocale::system().language());
-}
-
-} // namespace kv
 
 namespace kv {
 

@@ -51,6 +51,7 @@ void applyOnTop(QWidget *window, bool onTop)
 
 void frmMain::Form_Load()
 {
+    setupLanguages();
     runStartupSteps();
 }
 

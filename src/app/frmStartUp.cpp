@@ -1,6 +1,7 @@
 #include "app/frmStartUp.h"
 
 #include "app/frmMain.h"
+#include "common/languages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -58,6 +59,11 @@ frmStartUp::frmStartUp(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::Frameless
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(tw(5100, 30, 300, 300));
     Command1->hide();
+
+    // No section of its own in the language files: the character set only.
+    registerLanguageWindow(this);
+    int codePage = 0;
+    setFormCharset(this, codePage);
 }
 
 void frmStartUp::showEvent(QShowEvent *e)

@@ -43,6 +43,7 @@ frmAudioCD::frmAudioCD(QWidget *parent) : QWidget(parent, Qt::Window)
     mnuTrackUp = hiddenItem(mnuList, "mnuTrackUp", "Move &Up[dis]");
     mnuTrackDown = hiddenItem(mnuList, "mnuTrackDown", "Move &Down[dis]");
     resize(9000 / 15, 6000 / 15);
+    frmMain::loadWindowLanguage(this);
 }
 
 frmAudioCD::~frmAudioCD()

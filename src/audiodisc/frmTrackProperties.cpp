@@ -14,6 +14,7 @@ frmTrackProperties::frmTrackProperties(QWidget *parent) : QDialog(parent ? paren
 {
     setObjectName(QStringLiteral("frmTrackProperties"));
     setWindowTitle(QStringLiteral("Track Properties"));
+    frmMain::loadWindowLanguage(this);
 }
 
 frmTrackProperties *trackPropertiesWindow()

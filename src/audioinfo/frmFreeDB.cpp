@@ -14,6 +14,7 @@ frmFreeDB::frmFreeDB(QWidget *parent) : QDialog(parent ? parent : mainWindow())
 {
     setObjectName(QStringLiteral("frmFreeDB"));
     setWindowTitle(QStringLiteral("CD Database"));
+    frmMain::loadWindowLanguage(this);
 }
 
 frmFreeDB *freeDBWindow()

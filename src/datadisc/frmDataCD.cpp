@@ -41,6 +41,7 @@ frmDataCD::frmDataCD(QWidget *parent) : QWidget(parent, Qt::Window)
     mnuAddFolder->setObjectName(QStringLiteral("mnuAddFolder"));
     mnuAddFolder->setVisible(false);
     resize(9000 / 15, 6000 / 15);
+    frmMain::loadWindowLanguage(this);
 }
 
 frmDataCD::~frmDataCD() = default;

@@ -15,6 +15,7 @@ frmISOSettings::frmISOSettings(QWidget *parent) : QDialog(parent ? parent : main
 {
     setObjectName(QStringLiteral("frmISOSettings"));
     setWindowTitle(QStringLiteral("ISO Settings"));
+    frmMain::loadWindowLanguage(this);
 }
 
 void frmISOSettings::closeEvent(QCloseEvent *event)

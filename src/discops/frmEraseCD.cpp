@@ -14,6 +14,7 @@ frmEraseCD::frmEraseCD(QWidget *parent) : QDialog(parent ? parent : mainWindow()
 {
     setObjectName(QStringLiteral("frmEraseCD"));
     setWindowTitle(QStringLiteral("Erase Disc"));
+    frmMain::loadWindowLanguage(this);
 }
 
 frmEraseCD *eraseCDWindow()

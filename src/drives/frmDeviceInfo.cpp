@@ -247,8 +247,7 @@ void frmDeviceInfo::Form_Load()
         objDOS = new DOSOutputs(this);
         connect(objDOS, &DOSOutputs::ReceiveOutputs, this, &frmDeviceInfo::objDOS_ReceiveOutputs);
     });
-    // Step 2, this window's section of the language file, is applied by the
-    // language files' loader once it is there.
+    trap.step(2, [&] { frmMain::loadWindowLanguage(this); });
     trap.step(3, [&] {
         TabStrip1->setTabText(0, str(QStringLiteral("tabDeviceInfoTab")));
         TabStrip1->setTabText(1, str(QStringLiteral("tabMediaInfoTab")));
