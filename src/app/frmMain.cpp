@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/frmLog.h"
+#include "common/errortrap.h"
 #include "runner/DOSOutputs.h"
 
 #include <QAction>
@@ -359,6 +360,16 @@ bool frmMain::event(QEvent *e)
     if (e->type() == QEvent::Resize)
         Form_Resize();
     return handled;
+}
+
+void frmMain::reportStepError(const QString &module, const QString &procedure, int line, const std::exception &)
+{
+    const std::exception_ptr current = std::current_exception();
+    ErrorTrap trap(module, procedure);
+    trap.step(line, [&] {
+        if (current)
+            std::rethrow_exception(current);
+    });
 }
 
 } // namespace kv
