@@ -5,7 +5,7 @@
 #include "app/frmMain.h"
 #include "common/strings.h"
 #include "platform/prompt.h"
-#include "support/testsupport.h"
+#include "support/mainwindowtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,22 +44,7 @@ inline void insertDriveStrings()
         kv::dicStrings().insert(QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
 }
 
-struct DriveWindow : ::testing::Test {
-    kvtest::TestHome home;
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<kv::frmMain> w;
-
-    void SetUp() override
-    {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
-    }
-    void TearDown() override
-    {
-        w.reset();
-        kv::setPromptService(nullptr);
-    }
+struct DriveWindow : kvtest::MainWindowTest {
 
     QString scenarioDir() const { return home.external() + QStringLiteral("/cdrdao.scenario"); }
 

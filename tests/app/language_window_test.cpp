@@ -15,7 +15,7 @@
 #include "discops/frmEraseCD.h"
 #include "drives/frmDeviceInfo.h"
 #include "platform/prompt.h"
-#include "support/testsupport.h"
+#include "support/mainwindowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -71,39 +71,19 @@ const QByteArray kTestish = "\r\n"
                             "[frmLanguage]\r\n"
                             "cmdOK=&Gut\r\n";
 
-struct LanguageWindowTest : ::testing::Test {
-    kvtest::TestHome home;
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<frmMain> w;
-
+struct LanguageWindowTest : kvtest::MainWindowTest {
     void SetUp() override
     {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
+        MainWindowTest::SetUp();
         kv::resetDefaultStrings();
         home.installFake("mkisofs");
     }
     void TearDown() override
     {
-        w.reset();
-        kv::setPromptService(nullptr);
+        MainWindowTest::TearDown();
         kv::resetDefaultStrings();
     }
-    void start(const QStringList &args = {})
-    {
-        w = std::make_unique<frmMain>();
-        w->commandLineArguments = args;
-        w->Form_Load();
-    }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &a : prompts->asked)
-            if (a.kind == "msgBox")
-                out << a.text;
-        return out;
-    }
+    void start(const QStringList &args = {}) { startWindow(args); }
 };
 
 } // namespace

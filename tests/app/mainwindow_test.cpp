@@ -5,7 +5,7 @@
 #include "common/strings.h"
 #include "platform/prompt.h"
 #include "runner/DOSOutputs.h"
-#include "support/testsupport.h"
+#include "support/mainwindowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,37 +24,12 @@ namespace {
 const QStringList kAllTools = {"cdrdao", "mkisofs", "toc2cue", "madplay", "oggdec", "flac",
                                "MAC",    "mppdec",  "faad",    "WaveGain", "dvdrecord"};
 
-struct MainFixture : ::testing::Test {
-    kvtest::TestHome home;
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<frmMain> w;
-
-    void SetUp() override
-    {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
-    }
-    void TearDown() override
-    {
-        w.reset();
-        kv::setPromptService(nullptr);
-    }
+struct MainFixture : kvtest::MainWindowTest {
     void start(const QStringList &tools, const QStringList &args = {})
     {
         for (const QString &t : tools)
             home.installFake(t);
-        w = std::make_unique<frmMain>();
-        w->commandLineArguments = args;
-        w->Form_Load();
-    }
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto &a : prompts->asked)
-            if (a.kind == "msgBox")
-                out << a.text;
-        return out;
+        startWindow(args);
     }
 };
 
