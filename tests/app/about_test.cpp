@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include "support/mainwindowtest.h"
+
 #include <gtest/gtest.h>
 
 TEST(AboutTexts, VersionText)
@@ -38,22 +40,17 @@ TEST(AboutTexts, CopyrightSign)
 }
 
 namespace {
-struct AboutFixture : ::testing::Test {
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<kv::frmMain> w;
+struct AboutFixture : kvtest::MainWindowTest {
     void SetUp() override
     {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
+        MainWindowTest::SetUp();
         kv::dicStrings().insert("msgVersion", "Version");
         kv::dicStrings().insert("msgWebsiteLink", "Please click here to visit the kestrovane website");
         w = std::make_unique<kv::frmMain>();
     }
     void TearDown() override
     {
-        w.reset();
-        kv::setPromptService(nullptr);
+        MainWindowTest::TearDown();
     }
 };
 } // namespace

@@ -12,22 +12,20 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include "support/mainwindowtest.h"
+
 #include <gtest/gtest.h>
 
 using kv::frmMain;
 
 namespace {
 
-struct MasteringFixture : ::testing::Test {
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<frmMain> w;
+struct MasteringFixture : kvtest::MainWindowTest {
     const QRect place{130, 90, 515, 141};
 
     void SetUp() override
     {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
+        MainWindowTest::SetUp();
         kv::dicStrings().insert("msgNewDataJob", "Starting a new data project type will clear previous data project.");
         w = std::make_unique<frmMain>();
         w->chkAutoHide->setChecked(false);
@@ -38,8 +36,7 @@ struct MasteringFixture : ::testing::Test {
     {
         kv::unloadDataCDWindow();
         kv::unloadAudioCDWindow();
-        w.reset();
-        kv::setPromptService(nullptr);
+        MainWindowTest::TearDown();
     }
     int questions() const
     {

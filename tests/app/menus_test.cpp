@@ -19,27 +19,24 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include "support/mainwindowtest.h"
+
 #include <gtest/gtest.h>
 
 using kv::frmMain;
 
 namespace {
 
-struct MenuFixture : ::testing::Test {
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<frmMain> w;
+struct MenuFixture : kvtest::MainWindowTest {
 
     void SetUp() override
     {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
+        MainWindowTest::SetUp();
         w = std::make_unique<frmMain>();
     }
     void TearDown() override
     {
-        w.reset();
-        kv::setPromptService(nullptr);
+        MainWindowTest::TearDown();
     }
     int count(const QString &kind, const QString &text) const
     {

@@ -4,7 +4,7 @@
 #include "common/strings.h"
 #include "platform/closesignals.h"
 #include "platform/prompt.h"
-#include "support/testsupport.h"
+#include "support/mainwindowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,18 +37,13 @@ QStringList entries(const QString &folder)
     return names;
 }
 
-struct ShutdownFixture : ::testing::Test {
-    kvtest::TestHome home;
-    kv::ScriptedPromptService *prompts = nullptr;
-    std::unique_ptr<frmMain> w;
+struct ShutdownFixture : kvtest::MainWindowTest {
     int unloads = 0;
     int refusals = 0;
 
     void SetUp() override
     {
-        auto service = std::make_unique<kv::ScriptedPromptService>();
-        prompts = service.get();
-        kv::setPromptService(std::move(service));
+        MainWindowTest::SetUp();
         unloads = 0;
         refusals = 0;
         kv::dicStrings().insert(QStringLiteral("msgDeleteTemp"), QStringLiteral("Delete temporary folder: "));
@@ -62,8 +57,7 @@ struct ShutdownFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        w.reset();
-        kv::setPromptService(nullptr);
+        MainWindowTest::TearDown();
     }
     QString makeAudioFolder()
     {
