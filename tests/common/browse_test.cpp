@@ -9,24 +9,15 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
 
 namespace {
 
-template <class Service>
-struct UseService {
-    Service *service;
-    std::unique_ptr<PromptService> previous;
-    UseService()
-    {
-        auto owned = std::make_unique<Service>();
-        service = owned.get();
-        previous = setPromptService(std::move(owned));
-    }
-    ~UseService() { setPromptService(std::move(previous)); }
-};
+using kvtest::UseService;
 
 TEST(BrowseForFolder, TrailingSeparator)
 {

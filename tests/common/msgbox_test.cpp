@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QCloseEvent>
 #include <QDialog>
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 
 // Marks an event as coming from the window system (QEvent befriends this name).
@@ -69,19 +71,7 @@ TEST(MinSizeWindowProc, ClampsOuterSize)
     EXPECT_GE(window.height(), 240);
 }
 
-// Installs a service for one test and puts the previous one back.
-template <class Service>
-struct UseService {
-    Service *service;
-    std::unique_ptr<PromptService> previous;
-    UseService()
-    {
-        auto owned = std::make_unique<Service>();
-        service = owned.get();
-        previous = setPromptService(std::move(owned));
-    }
-    ~UseService() { setPromptService(std::move(previous)); }
-};
+using kvtest::UseService;
 
 // A close request as the window manager's close box sends it; true when
 // the window accepted it.

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include "platform/prompt.h"
+
 #include <QTemporaryDir>
 #include <functional>
 
@@ -54,6 +56,20 @@ private:
 
 // Waits, keeping the event loop turning, until `done` holds or the time is up.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+// Installs a prompt service for one test and puts the previous one back.
+template <class Service>
+struct UseService {
+    Service *service;
+    std::unique_ptr<kv::PromptService> previous;
+    UseService()
+    {
+        auto owned = std::make_unique<Service>();
+        service = owned.get();
+        previous = kv::setPromptService(std::move(owned));
+    }
+    ~UseService() { kv::setPromptService(std::move(previous)); }
+};
 
 // Path of the fake tool script in the source tree.
 QString fakeToolScript();
