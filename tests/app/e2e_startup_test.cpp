@@ -16,6 +16,9 @@
 
 namespace {
 
+using kvtest::settingsGolden;
+using kvtest::withRunValues;
+
 const QByteArray kDashes(62, '-');
 const QByteArray kSeparator = "\r\n" + kDashes + "\r\n\r\n";
 
@@ -40,27 +43,6 @@ QByteArray logged(const QString &set, const QString &command, const QString &dev
     if (out.isEmpty())
         out = fakeSetFile(set, command + QStringLiteral(".out"));
     return out.replace("\n", "\r\n");
-}
-
-QByteArray golden(const QString &name)
-{
-    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/settings/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The lines that depend on the run: the version and the window position.
-QByteArray withRunValues(QByteArray text, const QByteArray &written)
-{
-    for (const QByteArray &key : {QByteArray("Version="), QByteArray("Startup Position=")}) {
-        const qsizetype at = written.indexOf("\r\n" + key);
-        const qsizetype g = text.indexOf("\r\n" + key);
-        if (at < 0 || g < 0)
-            continue;
-        const qsizetype end = written.indexOf("\r\n", at + 2);
-        const qsizetype gEnd = text.indexOf("\r\n", g + 2);
-        text.replace(g, gEnd - g, written.mid(at, end - at));
-    }
-    return text;
 }
 
 // The fake cdrdao's runs as "<command> <device>" ("scanbus" alone, with its
@@ -153,7 +135,7 @@ TEST(E2EStartup, SavedDriverSkipsTheLookupAndTheInterfaceFollowsTheSettings)
     kvtest::TestHome home;
     installTools(home);
     useSet(home, QStringLiteral("three_mixed"));
-    QByteArray ini = golden(QStringLiteral("defaults_two_drives.ini"));
+    QByteArray ini = settingsGolden(QStringLiteral("defaults_two_drives.ini"));
     ini.replace("SPTI Interface=1", "SPTI Interface=0");
     const qsizetype from = ini.indexOf("Device=1|"), to = ini.indexOf("\r\n\r\n", from);
     ini.replace(from, to - from, "Device=1|TOSHIBA  DVD-ROM SD-M1712|generic-mmc|0|False|000000|3000110000");
@@ -177,7 +159,7 @@ TEST(E2EStartup, ExitWritesTheDriveRecords)
     ASSERT_EQ(run.p->terminate(), 0);
     const QByteArray written = home.readFile(QStringLiteral("kestrovane.ini"));
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_EQ(written, withRunValues(golden(QStringLiteral("e2e_two_drives.ini")), written));
+    EXPECT_EQ(written, withRunValues(settingsGolden(QStringLiteral("e2e_two_drives.ini")), written));
 }
 
 TEST(E2EStartup, SigtermEndsWithZeroAndBeforeTheEndOfStartUpWritesNoSettings)

@@ -6,26 +6,8 @@
 
 namespace {
 
-QByteArray golden(const QString &name)
-{
-    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/settings/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The lines that depend on the run: the version and the window position.
-QByteArray withRunValues(QByteArray text, const QByteArray &written)
-{
-    for (const QByteArray &key : {QByteArray("Version="), QByteArray("Startup Position=")}) {
-        const qsizetype at = written.indexOf("\r\n" + key);
-        const qsizetype end = written.indexOf("\r\n", at + 2);
-        const qsizetype g = text.indexOf("\r\n" + key);
-        const qsizetype gEnd = text.indexOf("\r\n", g + 2);
-        if (at < 0 || g < 0)
-            continue;
-        text.replace(g, gEnd - g, written.mid(at, end - at));
-    }
-    return text;
-}
+using kvtest::settingsGolden;
+using kvtest::withRunValues;
 
 } // namespace
 
@@ -39,14 +21,14 @@ TEST(SettingsProgram, ExitWithoutDrivesWritesEveryKey)
     const QByteArray written = home.readFile("kestrovane.ini");
     ASSERT_FALSE(written.isEmpty());
     EXPECT_TRUE(written.contains("\r\nVersion=1.2b\r\n"));
-    EXPECT_EQ(written, withRunValues(golden("defaults_no_drives.ini"), written));
+    EXPECT_EQ(written, withRunValues(settingsGolden("defaults_no_drives.ini"), written));
 }
 
 TEST(SettingsProgram, RoundTripKeepsValues)
 {
     kvtest::TestHome home;
     home.installFake("mkisofs");
-    QByteArray ini = golden("defaults_no_drives.ini");
+    QByteArray ini = settingsGolden("defaults_no_drives.ini");
     ini.replace("FlashIcon=True", "FlashIcon=False");
     ini.replace("Cdrdao Verbose=2", "Cdrdao Verbose=5");
     ini.replace("Always on Top=False", "Always on Top=True");
@@ -71,7 +53,7 @@ TEST(SettingsProgram, LfOnlyFileLoads)
 {
     kvtest::TestHome home;
     home.installFake("mkisofs");
-    QByteArray ini = golden("defaults_no_drives.ini");
+    QByteArray ini = settingsGolden("defaults_no_drives.ini");
     ini.replace("Cdrdao Verbose=2", "Cdrdao Verbose=7");
     ini.replace("\r\n", "\n");
     home.writeFile("kestrovane.ini", ini);

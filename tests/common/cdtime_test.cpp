@@ -3,20 +3,14 @@
 #include "common/errors.h"
 #include "common/strings.h"
 
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 #include <functional>
 
 namespace {
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const kv::ProgramError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using kvtest::errorOf;
 
 class CdTimeTest : public ::testing::Test {
 protected:

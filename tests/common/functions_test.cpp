@@ -7,20 +7,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 #include <functional>
 
 namespace {
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const kv::ProgramError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using kvtest::errorOf;
 
 TEST(Functions, SystemInformation)
 {

@@ -2,6 +2,8 @@
 #include "drives/cdrdaocommands.h"
 #include "drives/deviceargs.h"
 
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +11,8 @@
 using namespace kv;
 
 namespace {
+
+using kvtest::errorOf;
 
 const QString cdrdao = "/opt/kv/external/cdrdao";
 
@@ -43,16 +47,6 @@ DriveOptionValues base()
     o.speed = "Max";
     o.buffers = "32";
     return o;
-}
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ProgramError &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

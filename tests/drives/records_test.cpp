@@ -1,6 +1,8 @@
 #include "common/errors.h"
 #include "drives/DeviceInfo.h"
 
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,22 +11,14 @@ using namespace kv;
 
 namespace {
 
+using kvtest::errorOf;
+
 void addDrive(DeviceCollection &c, const QString &id)
 {
     DeviceInfo r;
     r.DeviceID = id;
     r.DeviceNumber = QString::number(c.count() + 1);
     c.add(r.DeviceNumber, r);
-}
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ProgramError &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "common/errors.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -82,15 +83,23 @@ QByteArray ProgramProcess::output()
     return d->process.readAll();
 }
 
-QStringList ProgramProcess::prompts() const
+namespace {
+// The lines of a text file written with LF ends; none when it is missing.
+QStringList fileLines(const QString &path)
 {
-    QFile f(d->promptLog);
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+} // namespace
+
+QStringList ProgramProcess::prompts() const
+{
+    return fileLines(d->promptLog);
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -104,6 +113,36 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+int errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const kv::ProgramError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QByteArray settingsGolden(const QString &name)
+{
+    QFile f(QStringLiteral(KV_TEST_DATA_DIR "/settings/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray withRunValues(QByteArray text, const QByteArray &written)
+{
+    for (const QByteArray &key : {QByteArray("Version="), QByteArray("Startup Position=")}) {
+        const qsizetype at = written.indexOf("\r\n" + key);
+        const qsizetype g = text.indexOf("\r\n" + key);
+        if (at < 0 || g < 0)
+            continue;
+        const qsizetype end = written.indexOf("\r\n", at + 2);
+        const qsizetype gEnd = text.indexOf("\r\n", g + 2);
+        text.replace(g, gEnd - g, written.mid(at, end - at));
+    }
+    return text;
 }
 
 TestHome::TestHome()
@@ -137,13 +176,7 @@ void TestHome::scenario(const QString &tool, const QString &file, const QByteArr
 
 QStringList TestHome::fakeLog() const
 {
-    QFile f(external() + QStringLiteral("/fake.log"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return fileLines(external() + QStringLiteral("/fake.log"));
 }
 
 void TestHome::clearFakeLog()

@@ -71,6 +71,15 @@ struct UseService {
     ~UseService() { kv::setPromptService(std::move(previous)); }
 };
 
+// The number of the program error `f` raises, 0 when it raises none.
+int errorOf(const std::function<void()> &f);
+
+// A golden settings file from tests/data/settings ("" when missing).
+QByteArray settingsGolden(const QString &name);
+// `text` with the lines that depend on the run (the version and the window
+// position) taken from `written`.
+QByteArray withRunValues(QByteArray text, const QByteArray &written);
+
 // Path of the fake tool script in the source tree.
 QString fakeToolScript();
 // Path of the built program.
