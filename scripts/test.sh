@@ -9,3 +9,5 @@ cmake --build "$here/build" -j "$(nproc)"
 kv_link_tools "$here/build"
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300
+# Every reader and parser of outside input, briefly under libFuzzer.
+sh "$here/scripts/fuzz.sh" all 2000

@@ -98,6 +98,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("kestrovane"));
     g_main = this;
+    setMainServices(this);
     createControls();
     createMenus();
     connectLogAndTrayMenus();
@@ -109,6 +110,18 @@ frmMain::~frmMain()
     delete m_log;
     if (g_main == this)
         g_main = nullptr;
+    if (mainServices() == this)
+        setMainServices(nullptr);
+}
+
+QString frmMain::statusText() const
+{
+    return txtStatus->text();
+}
+
+void frmMain::setStatusText(const QString &text)
+{
+    txtStatus->setText(text);
 }
 
 frmLog *frmMain::logWindow()

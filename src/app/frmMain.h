@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the program's hub. Its public state lives in MainState;
 // its procedures are spread over the frmMain_*.cpp files by concern.
+#include "app/mainServices.h"
 #include "app/mainState.h"
 #include "app/settingsFile.h"
 
@@ -47,11 +48,19 @@ private:
     QList<QLabel *> m_panels;
 };
 
-class frmMain : public QMainWindow, public MainState {
+class frmMain : public QMainWindow, public MainState, public MainWindowServices {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
+
+    // --- what the other windows reach (MainWindowServices) ---------------
+    MainState &state() override { return *this; }
+    QWidget *mainWidget() override { return this; }
+    QString statusText() const override;
+    void setStatusText(const QString &text) override;
+    QString statusPanelText(int index) const override { return sbStatusBar.text(index); }
+    void setStatusPanelText(int index, const QString &text) override { sbStatusBar.setText(index, text); }
 
     // --- start-up -------------------------------------------------------
     void Form_Load();
@@ -105,15 +114,15 @@ public:
     QHash<QString, QAction *> menuItems;
     QHash<QString, QMenu *> menus;
     QAction *menuItem(const QString &name) const { return menuItems.value(name); }
-    bool menuChecked(const QString &name) const;
+    bool menuChecked(const QString &name) const override;
     void setMenuChecked(const QString &name, bool checked);
     QMenu *mnuSysTray = nullptr;
 
     frmLog *logWindow();
 
     // --- operation mode and busy state ------------------------------------
-    void ChangeCurrentMode(const QString &Mode);
-    void enableControls(bool Enable, bool CancelEnable);
+    void ChangeCurrentMode(const QString &Mode) override;
+    void enableControls(bool Enable, bool CancelEnable) override;
     void showSettings(bool enabled);
     void autoHideSettings();
     // Heights in twips: the whole window, and its inner area below the menu bar.
@@ -121,7 +130,7 @@ public:
     int innerHeightTwips() const;
     void setWindowHeightTwips(int twips);
     int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
-                     qintptr hWndOver = 0, int Timeout = 0);
+                     qintptr hWndOver = 0, int Timeout = 0) override;
     // The control's busy marker ("tagged" or empty).
     static QString tagOf(const QWidget *control);
     static void setTag(QWidget *control, const QString &tag);
@@ -146,7 +155,10 @@ public:
     void setModeParser(const QString &mode, ModeParser parser);
     void setNullOutputsHandler(const QString &mode, std::function<void()> handler);
     // Writes text to the command log file when it is open.
-    void writeCommandLog(const QString &text);
+    void writeCommandLog(const QString &text) override;
+    // Opens the command log file (header first) when it is not open yet;
+    // never in a second instance.
+    void openCommandLog() override;
     QDateTime dtmOperationStart;
 
     // --- the command parser and the hand-over button -------------------------
@@ -154,7 +166,7 @@ public:
     void cmdSwitches_Click();
     void parseCommand();
     void sendCommandLine();
-    void cmdWrite_Click();
+    void cmdWrite_Click() override;
     // Writes of the disc operations are filled in by their own code.
     std::function<void()> onWrite;
 
@@ -172,7 +184,7 @@ public:
     void subclassForm();
     void disableTextbox();
     void showLog(bool show);
-    void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate);
+    void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate) override;
     bool loadLanguage(bool loadGlobals);
     void writeLanguageTemplate();
     QString systemLanguageName() const;

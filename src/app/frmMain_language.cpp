@@ -122,8 +122,7 @@ void frmMain::loadWindowLanguage(QWidget *window)
 {
     if (!window)
         return;
-    registerLanguageWindow(window);
-    kv::loadLanguage(window, false, mainLanguage());
+    kv::loadWindowLanguage(window);
 }
 
 void frmMain::setupLanguages()

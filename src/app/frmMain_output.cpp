@@ -64,6 +64,12 @@ void frmMain::writeCommandLog(const QString &text)
         commandLog->write(text.toUtf8());
 }
 
+void frmMain::openCommandLog()
+{
+    if (!blnPrevInstance && !commandLog)
+        createCommandLog();
+}
+
 void frmMain::createCommandLog()
 {
     auto *file = new QFile(programPath(QStringLiteral("\\external\\TEMP\\output.txt")), this);
@@ -97,8 +103,7 @@ bool frmMain::commandExecute(const QString &cdrcommand)
 void frmMain::objDOS_ReceiveOutputs(const QString &CommandOutputs)
 {
     if (!blnPrevInstance) {
-        if (!commandLog)
-            createCommandLog();
+        openCommandLog();
         writeCommandLog(CommandOutputs + QLatin1String("\r\n"));
     }
 

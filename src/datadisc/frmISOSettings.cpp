@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QPointer>
 
@@ -15,6 +16,10 @@ frmISOSettings::frmISOSettings(QWidget *parent) : QDialog(parent ? parent : main
 {
     setObjectName(QStringLiteral("frmISOSettings"));
     setWindowTitle(QStringLiteral("ISO Settings"));
+    chkMulti = new QCheckBox(QStringLiteral("Add New Session"), this);
+    chkMulti->setObjectName(QStringLiteral("chkMulti"));
+    chkImport = new QCheckBox(QStringLiteral("Import Session"), this);
+    chkImport->setObjectName(QStringLiteral("chkImport"));
     frmMain::loadWindowLanguage(this);
 }
 

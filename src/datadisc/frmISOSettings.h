@@ -2,12 +2,19 @@
 // The ISO options dialog of the data disc window.
 #include <QDialog>
 
+class QCheckBox;
+
 namespace kv {
 
 class frmISOSettings : public QDialog {
     Q_OBJECT
 public:
     explicit frmISOSettings(QWidget *parent = nullptr);
+
+    // Session options the disc operations read: "Add New Session" and
+    // "Import Session".
+    QCheckBox *chkMulti = nullptr;
+    QCheckBox *chkImport = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -44,6 +45,14 @@ std::unique_ptr<PromptService> setPromptService(std::unique_ptr<PromptService> s
 QString PromptService::folderDialog(FolderDialogRequest &)
 {
     return QString();
+}
+
+std::optional<QString> PromptService::inputBoxEx(const InputBoxRequest &r)
+{
+    const QString text = inputBox(r.prompt, r.title, r.defaultText, r.parent);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 QString qtFileFilter(const QString &classicFilter)
@@ -148,14 +157,39 @@ QString QtPromptService::inputBox(const QString &promptText, const QString &titl
     return ok ? text : QString();
 }
 
+std::optional<QString> QtPromptService::inputBoxEx(const InputBoxRequest &r)
+{
+    QInputDialog box(r.parent);
+    box.setWindowTitle(r.title);
+    box.setLabelText(r.prompt);
+    box.setTextValue(r.defaultText);
+    if (r.xPosTwips >= 0 && r.yPosTwips >= 0)
+        box.move(r.xPosTwips / 15, r.yPosTwips / 15);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
 QString QtPromptService::fileDialog(const FileDialogRequest &r)
 {
     QString start = r.initialFolder;
     if (!r.initialName.isEmpty())
         start = start.isEmpty() ? r.initialName : start + QLatin1Char('/') + r.initialName;
-    if (r.kind == FileDialogRequest::Save)
-        return QFileDialog::getSaveFileName(r.parent, r.title, start, qtFileFilter(r.filter));
-    return QFileDialog::getOpenFileName(r.parent, r.title, start, qtFileFilter(r.filter));
+    if (r.kind == FileDialogRequest::Save) {
+        const QFileDialog::Options options =
+            r.overwritePrompt ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+        return QFileDialog::getSaveFileName(r.parent, r.title, start, qtFileFilter(r.filter), nullptr, options);
+    }
+    if (!r.multiSelect)
+        return QFileDialog::getOpenFileName(r.parent, r.title, start, qtFileFilter(r.filter));
+    const QStringList files = QFileDialog::getOpenFileNames(r.parent, r.title, start, qtFileFilter(r.filter));
+    if (files.size() <= 1)
+        return files.value(0);
+    // The common dialog's form: the folder, then each name, NUL-separated.
+    QString joined = QFileInfo(files.first()).absolutePath();
+    for (const QString &f : files)
+        joined += QChar(u'\0') + QFileInfo(f).fileName();
+    return joined;
 }
 
 bool QtPromptService::openExternal(const QString &fileOrUrl)
@@ -261,13 +295,29 @@ int ScriptedPromptService::msgBox(const MsgBoxRequest &r)
 
 QString ScriptedPromptService::inputBox(const QString &promptText, const QString &title, const QString &, QWidget *)
 {
-    record({QStringLiteral("inputBox"), promptText, title, 0});
+    Asked a{QStringLiteral("inputBox"), promptText, title, 0};
+    record(a);
     return answers.isEmpty() ? QString() : answers.takeFirst().toString();
+}
+
+std::optional<QString> ScriptedPromptService::inputBoxEx(const InputBoxRequest &r)
+{
+    Asked a{QStringLiteral("inputBox"), r.prompt, r.title, 0, r.parent};
+    a.detail = r.defaultText;
+    record(a);
+    if (answers.isEmpty())
+        return std::nullopt;
+    const QVariant answer = answers.takeFirst();
+    if (!answer.isValid())
+        return std::nullopt;
+    return answer.toString();
 }
 
 QString ScriptedPromptService::fileDialog(const FileDialogRequest &r)
 {
-    record({QStringLiteral("fileDialog"), r.filter, r.title, int(r.kind)});
+    Asked a{QStringLiteral("fileDialog"), r.filter, r.title, int(r.kind), r.parent};
+    a.detail = r.initialFolder;
+    record(a);
     return answers.isEmpty() ? QString() : answers.takeFirst().toString();
 }
 

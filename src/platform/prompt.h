@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPoint;
 class QSize;
@@ -69,6 +70,23 @@ struct FileDialogRequest {
     QString initialFolder;
     QString initialName;
     QWidget *parent = nullptr;
+    // Open: several files may be chosen. The answer is then the common
+    // dialog's: one file as its full path, several as the folder followed by
+    // each name, separated by NUL characters.
+    bool multiSelect = false;
+    // Save: asks before an existing file is replaced.
+    bool overwritePrompt = false;
+};
+
+// An input box: the prompt, a preset answer and, when given, the position of
+// its top-left corner on the screen in twips.
+struct InputBoxRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+    QWidget *parent = nullptr;
+    int xPosTwips = -1; // -1: where the toolkit puts it
+    int yPosTwips = -1;
 };
 
 class PromptService {
@@ -80,6 +98,9 @@ public:
     // Returns the text entered, or "" when cancelled.
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                              QWidget *parent) = 0;
+    // The text entered, or nothing when cancelled (an empty answer is "").
+    // The default asks inputBox, which cannot tell the two apart.
+    virtual std::optional<QString> inputBoxEx(const InputBoxRequest &request);
     // Returns the chosen path, or "" when cancelled.
     virtual QString fileDialog(const FileDialogRequest &request) = 0;
     // Opens a file with its associated program, or a web page.
@@ -102,6 +123,7 @@ public:
     int msgBox(const MsgBoxRequest &request) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                      QWidget *parent) override;
+    std::optional<QString> inputBoxEx(const InputBoxRequest &request) override;
     QString fileDialog(const FileDialogRequest &request) override;
     bool openExternal(const QString &fileOrUrl) override;
     void playSound(const QString &name) override;
@@ -112,16 +134,26 @@ public:
 class ScriptedPromptService : public PromptService {
 public:
     struct Asked {
+        Asked() = default;
+        Asked(QString kind_, QString text_, QString title_ = QString(), int buttons_ = 0, QWidget *over_ = nullptr,
+              int timeoutMs_ = 0)
+            : kind(std::move(kind_)), text(std::move(text_)), title(std::move(title_)), buttons(buttons_),
+              over(over_), timeoutMs(timeoutMs_)
+        {
+        }
         QString kind; // "msgBox", "inputBox", "fileDialog", "openExternal", "playSound", "folderDialog"
         QString text; // prompt, file or sound name
         QString title; // folderDialog: the initial folder
         int buttons = 0; // folderDialog: 1 when the extra box was shown
         QWidget *over = nullptr; // msgBox: the window it belongs to; folderDialog: the parent
         int timeoutMs = 0;
+        // fileDialog: the initial folder; inputBox: the preset answer.
+        QString detail;
     };
     // Taken from the front; an int for boxes, a text otherwise. A folder
     // dialog takes a text (the folder, "" for Cancel) or a list of the folder
-    // and the extra box's state at close.
+    // and the extra box's state at close. inputBoxEx takes a text, or an
+    // invalid QVariant() for Cancel; an empty script cancels it.
     QList<QVariant> answers;
     QList<Asked> asked;
     // When set, every question is also appended to this file as one line
@@ -131,6 +163,7 @@ public:
     int msgBox(const MsgBoxRequest &request) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                      QWidget *parent) override;
+    std::optional<QString> inputBoxEx(const InputBoxRequest &request) override;
     QString fileDialog(const FileDialogRequest &request) override;
     bool openExternal(const QString &fileOrUrl) override;
     void playSound(const QString &name) override;

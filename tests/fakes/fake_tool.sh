@@ -11,10 +11,22 @@
 #    <key>.out byte for byte, sleeps <key>.sleep seconds (then prints
 #    <key>.after if present), and exits with the number in <key>.rc (0).
 #    <key>.count, when present, is increased at each call and a file
-#    <key>.out.<n> is printed instead of <key>.out when it exists.
+#    <key>.out.<n> is printed instead of <key>.out when it exists, likewise
+#    <key>.rc.<n> for the exit code;
+#  - a device key is the device text with every "/" as "_"
+#    ("drive-info@_dev_sr0.out" answers --device /dev/sr0);
+#  - appends its working folder as one line to $FAKE_CWD_LOG (default:
+#    fake.cwd beside itself);
+#  - with <key>.saveinput present, saves its standard input to <key>.input
+#    before anything else;
+#  - with <key>.sh present, hands the call to that script instead (run by
+#    /bin/sh with the tool's arguments; FAKE_SCENARIO, FAKE_KEY and
+#    FAKE_SELF_DIR are set), so a scenario can write files, call a real tool
+#    or keep state of its own.
 self_dir=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$0")
 log=${FAKE_LOG:-$self_dir/fake.log}
+cwdlog=${FAKE_CWD_LOG:-$self_dir/fake.cwd}
 scenario=${FAKE_SCENARIO:-$self_dir/$name.scenario}
 
 line=$name
@@ -36,23 +48,34 @@ for a in "$@"; do
   prev=$a
 done
 printf '%s\n' "$line" >> "$log"
+pwd >> "$cwdlog"
 [ -n "$sub" ] || sub=default
 sub=$(basename "$sub")
 
 key=$sub
 if [ -n "$device" ]; then
   dev=$(printf '%s' "$device" | sed 's/^[A-Za-z]*://; s/^LOCK://')
-  for k in "$sub@$device" "$sub@$dev"; do
-    if [ -e "$scenario/$k.out" ] || [ -e "$scenario/$k.rc" ] || [ -e "$scenario/$k.sleep" ]; then key=$k; break; fi
+  flat=$(printf '%s' "$device" | tr '/' '_')
+  for k in "$sub@$device" "$sub@$dev" "$sub@$flat"; do
+    if [ -e "$scenario/$k.out" ] || [ -e "$scenario/$k.rc" ] || [ -e "$scenario/$k.sleep" ] || [ -e "$scenario/$k.sh" ]; then key=$k; break; fi
   done
 fi
 
+if [ -e "$scenario/$key.saveinput" ]; then cat > "$scenario/$key.input"; fi
+if [ -e "$scenario/$key.sh" ]; then
+  FAKE_SCENARIO=$scenario FAKE_KEY=$key FAKE_SELF_DIR=$self_dir
+  export FAKE_SCENARIO FAKE_KEY FAKE_SELF_DIR
+  exec /bin/sh "$scenario/$key.sh" "$@"
+fi
+
 out=$scenario/$key.out
+rcfile=$scenario/$key.rc
 if [ -e "$scenario/$key.count" ]; then
   n=$(cat "$scenario/$key.count")
   n=$((n + 1))
   printf '%s\n' "$n" > "$scenario/$key.count"
   [ -e "$scenario/$key.out.$n" ] && out=$scenario/$key.out.$n
+  [ -e "$scenario/$key.rc.$n" ] && rcfile=$scenario/$key.rc.$n
 fi
 [ -e "$out" ] && cat "$out"
 if [ -e "$scenario/$key.sleep" ]; then
@@ -60,5 +83,5 @@ if [ -e "$scenario/$key.sleep" ]; then
   [ -e "$scenario/$key.after" ] && cat "$scenario/$key.after"
 fi
 rc=0
-[ -e "$scenario/$key.rc" ] && rc=$(cat "$scenario/$key.rc")
+[ -e "$rcfile" ] && rc=$(cat "$rcfile")
 exit "$rc"

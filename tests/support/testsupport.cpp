@@ -11,6 +11,7 @@
 #include <QThread>
 #include <csignal>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kvtest {
 
@@ -197,6 +198,50 @@ void TestHome::writeFile(const QString &relative, const QByteArray &content)
     QFile f(full);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(content);
+}
+
+} // namespace kvtest
+
+namespace kvtest {
+
+QString findTool(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+bool toolsRequired()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+int runProgram(const QString &program, const QStringList &arguments, QByteArray *output,
+               const QString &workingFolder, const QByteArray &input, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return -1;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return -1;
+    }
+    if (output)
+        *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString fixtureFolder(const QString &name)
+{
+    const QString path = QStringLiteral(KV_FIXTURES_DIR "/") + name;
+    QDir().mkpath(path);
+    return path;
 }
 
 } // namespace kvtest

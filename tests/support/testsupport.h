@@ -86,3 +86,32 @@ QString fakeToolScript();
 QString programBinary();
 
 } // namespace kvtest
+
+namespace kvtest {
+
+// A real Debian tool the test needs, found on PATH; "" when it is missing.
+QString findTool(const QString &name);
+// True when the suite runs under CI (CI=true): a missing tool then fails.
+bool toolsRequired();
+// Runs a program to its end (no shell); returns its exit code (-1 when it
+// could not start or crashed). Standard output and error go to *output
+// when given, merged; `input` is written to its standard input.
+int runProgram(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
+               const QString &workingFolder = QString(), const QByteArray &input = QByteArray(),
+               int timeoutMs = 120000);
+// A folder for generated fixtures inside the build tree, made on first use
+// (KV_FIXTURES_DIR/<name>).
+QString fixtureFolder(const QString &name);
+
+} // namespace kvtest
+
+// Binds `var` to the path of a real tool, or skips the test when it is
+// missing (fails it under CI=true).
+#define KV_REQUIRE_TOOL(var, name)                                                                       \
+    const QString var = ::kvtest::findTool(QStringLiteral(name));                                          \
+    if (var.isEmpty()) {                                                                                  \
+        if (::kvtest::toolsRequired())                                                                    \
+            FAIL() << "missing tool " << name;                                                            \
+        else                                                                                              \
+            GTEST_SKIP() << "missing tool " << name;                                                      \
+    }
