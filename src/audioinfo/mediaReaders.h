@@ -16,4 +16,18 @@ double divide(double a, double b);
 void readWAVHeader(ByteReader &in, AudioFileInfo &info);
 void readWAVHeader(const QString &path, AudioFileInfo &info);
 
+// ID3v1 at the end and ID3v2.2/2.3 text frames at the start of the file;
+// DataLength becomes the file size less both tags.
+void readID3Tags(ByteReader &in, AudioFileInfo &info);
+void readID3Tags(const QString &path, AudioFileInfo &info);
+// The ID3v1 tag in the last 128 bytes: its fields trimmed, DataLength less
+// 128. False (and nothing changed) when the file ends in no "TAG".
+bool readID3v1(ByteReader &in, AudioFileInfo &info);
+// The name of an ID3 genre number, "" for a number outside 0..125.
+QString getGenreName(qint16 number);
+
+// ID3v1 and an APE tag before it (or at the end of the file).
+void readAPETag(ByteReader &in, AudioFileInfo &info);
+void readAPETag(const QString &path, AudioFileInfo &info);
+
 } // namespace kv
