@@ -30,4 +30,18 @@ QString getGenreName(qint16 number);
 void readAPETag(ByteReader &in, AudioFileInfo &info);
 void readAPETag(const QString &path, AudioFileInfo &info);
 
+// MPEG-1 Layer II/III: the first frame header after an ID3v2 tag, a "Xing"
+// frame count in that frame; the length from the DataLength readID3Tags left.
+void readMPEGHeader(ByteReader &in, AudioFileInfo &info);
+void readMPEGHeader(const QString &path, AudioFileInfo &info);
+
+// The bits of the big-endian value of four bytes as "0" and "1", most
+// significant first, without leading zeros ("" for four zero bytes).
+QString bytesToBits(const quint8 (&bytes)[4]);
+// The value of a text of base-2 digits, most significant first (0 for "");
+// a digit other than 1 counts as clear. A character that is no digit, or a
+// value of 2^31 or more, raises its error (13, 6) passed on as 10007 or
+// 10000 from "clsMP3".
+qint32 bitsToNumber(const QString &bits);
+
 } // namespace kv
