@@ -3,6 +3,8 @@
 #include "common/functions.h"
 #include "common/numbers.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -14,10 +16,20 @@ namespace {
 qint64 lastPage(ByteReader &in)
 {
     static const char tail[4] = {'S', 'g', 'g', 'O'};
+    // The scan walks down through blocks read from the file, one read each.
+    QByteArray block;
+    qint64 blockStart = 0;
+    const auto byteAt = [&](qint64 pos) {
+        if (pos < blockStart || pos >= blockStart + block.size()) {
+            blockStart = std::max<qint64>(0, pos + 1 - ByteReader::blockSize);
+            block = in.bytes(blockStart, pos + 1 - blockStart);
+        }
+        return quint8(block[qsizetype(pos - blockStart)]);
+    };
     qint64 p = in.size() - 1;
     while (p >= 0) {
         int k = 0;
-        while (k < 4 && p - k >= 0 && in.u8(p - k) == quint8(tail[k]))
+        while (k < 4 && p - k >= 0 && byteAt(p - k) == quint8(tail[k]))
             ++k;
         if (k == 4)
             return p - 3;
