@@ -462,6 +462,12 @@ TEST_F(IsoSettingsTest, TypedKeysAreFilteredByField)
     type(d->txtLabel, QString(QChar(22)), Qt::ControlModifier, Qt::Key_V);
     EXPECT_EQ(d->txtLabel->text(), "_");
 
+    // Entering a field selects its whole text.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(d->txtPublisher, &in);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtPublisher->selectedText(), "A B-");
+
     d->chkCompliantPVD->setChecked(false);
     for (QLineEdit *e : {d->txtLabel, d->txtPublisher}) {
         e->clear();
