@@ -54,6 +54,12 @@ void frmDataCD::ClearList()
     writeChecksumEnabled = !blnDVDVideo;
 }
 
+void frmDataCD::setRootText(const QString &text)
+{
+    if (FolderNode *root = project.root())
+        root->Text = text;
+}
+
 void frmDataCD::saveSettings()
 {
     MainWindowServices *main = mainServices();

@@ -39,6 +39,8 @@ public:
 
     // Empties the project and starts it afresh under a new volume label.
     void ClearList();
+    // Shows the text as the root's (the volume label); Key and Tag stay.
+    void setRootText(const QString &text);
     // Copies the window's settings into the main window's variables.
     void saveSettings();
 
