@@ -48,10 +48,7 @@ public:
     {
         if (!dataCDWindowLoaded())
             return;
-        frmDataCD *data = dataCDWindow();
-        data->volumeLabel = text;
-        if (!data->folders.isEmpty())
-            data->folders[0] = text;
+        dataCDWindow()->setRootText(text);
     }
 };
 
