@@ -118,6 +118,12 @@ struct MainState {
     bool blnFlashIcon = false;
     bool blnAutoWritePending = false;
 
+    // The loaded image: its size in bytes, the data file behind it (named by
+    // checkImage) and the sector size of its tracks (checkTOC's running value).
+    qint64 sglImageSize = 0;
+    QString strImageDataFile;
+    qint16 intSectorSize = 0;
+
     // The start-up defaults, set before the settings are read so that a
     // missing key keeps them. `programFolder` is the program's folder.
     void setStartupDefaults(const QString &programFolder, const QString &systemTempFolder);
