@@ -21,6 +21,7 @@ enum ErrorNumber : int {
     errFileExists = 58,
     errDiskFull = 61,
     errPastEndOfFile = 62,
+    errBadRecordNumber = 63,
     errPermissionDenied = 70,
     errPathFileAccess = 75,
     errPathNotFound = 76,
