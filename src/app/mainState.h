@@ -124,6 +124,14 @@ struct MainState {
     QString strImageDataFile;
     qint16 intSectorSize = 0;
 
+    // The write operation: its command, and the flags the output parsers and
+    // the Cancel button set for it.
+    QString strPendingCommand;
+    bool blnStatusSet = false;        // a parser put a known failure into the status line
+    bool blnOperationSuccess = false; // the tool's success line was seen
+    bool blnWriteCancelled = false;   // Cancel was pressed during the preparation
+    bool blnCancelRequested = false;  // Cancel was pressed (the checksum verifier polls it)
+
     // The start-up defaults, set before the settings are read so that a
     // missing key keeps them. `programFolder` is the program's folder.
     void setStartupDefaults(const QString &programFolder, const QString &systemTempFolder);
