@@ -37,6 +37,14 @@ public:
 
     bool writeChecksumEnabled = true;
 
+    // The path list of the project (written before a compile).
+    QString strFileList;
+    // The mkisofs arguments of the last getIsoCommand.
+    QString strIsoCommand;
+    // Builds strIsoCommand from the ISO options dialog and the project;
+    // returns "True".
+    QString getIsoCommand();
+
     // Empties the project and starts it afresh under a new volume label.
     void ClearList();
     // Shows the text as the root's (the volume label); Key and Tag stay.
