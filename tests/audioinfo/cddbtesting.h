@@ -29,6 +29,7 @@ public:
     bool http = false;
     QList<QByteArray> httpReply;
     bool silent = false; // accepts and never answers
+    bool hangUp = false; // accepts and closes at once
     QStringList received; // every line, every connection, in order
     QByteArray rawReceived;
     int connections = 0;
@@ -54,6 +55,10 @@ private:
         ++connections;
         if (silent)
             return;
+        if (hangUp) {
+            s->disconnectFromHost();
+            return;
+        }
         if (!http)
             send(s, {banner}, false);
         auto buffer = std::make_shared<QByteArray>();
