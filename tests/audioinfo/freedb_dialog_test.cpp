@@ -181,6 +181,7 @@ TEST_F(FreeDBTest, SplitModeWithoutServersAsksForWordsAndConnectsNowhere)
     web.http = true;
     main.main.strServerList.clear();
     main.main.intServer = 3;
+    main.checkedMenus.insert(QStringLiteral("mnuOnTop"));
     dialog().webHost() = web.address();
     prompts.service->answers = {QVariant()}; // the box cancelled
     const auto result = show([this] { return dlg->GetTrackLengths(); },
@@ -191,6 +192,7 @@ TEST_F(FreeDBTest, SplitModeWithoutServersAsksForWordsAndConnectsNowhere)
                                  EXPECT_EQ(dlg->listServers->currentRow(), 0);
                                  EXPECT_EQ(dlg->panelText(1), QStringLiteral("Server: gnudb.gnudb.org"));
                                  EXPECT_EQ(dlg->panelText(3), QString());
+                                 EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
                                  // Nothing has run: the button reads "&Cancel" and closes.
                                  EXPECT_EQ(dlg->cmdQuit->text(), QStringLiteral("&Cancel"));
                                  dlg->cmdQuit->click();
