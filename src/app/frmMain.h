@@ -201,6 +201,12 @@ public:
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
 
+    // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
+    // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag
+    // (see discops/discstatus.h); offers the erase of a used rewritable disc.
+    QString discStatus();
+    void discErase(const QString &eraseMode) override;
+
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
     void cmdSwitches_Click();
