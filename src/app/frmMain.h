@@ -207,6 +207,17 @@ public:
     QString discStatus();
     void discErase(const QString &eraseMode) override;
 
+    // --- image files (frmMain_images.cpp) ------------------------------------
+    // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
+    qint16 checkTOC(const QString &strTOCFile);
+    // Checks the loaded image's FILE and DATAFILE lines (strFilename), names
+    // its data file and offers to correct the sheet.
+    void checkImage();
+    // The size in bytes of a TOC image; tocFile takes its absolute form.
+    qint64 imageSize(QString &tocFile);
+    // cdrdao toc-info's block count of a TOC file, "0" when none.
+    QString tocInfo(const QString &tocFile);
+
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
     void cmdSwitches_Click();

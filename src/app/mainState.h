@@ -118,6 +118,12 @@ struct MainState {
     bool blnFlashIcon = false;
     bool blnAutoWritePending = false;
 
+    // The loaded image: its size in bytes, the data file behind it (named by
+    // checkImage) and the sector size of its tracks (checkTOC's running value).
+    qint64 sglImageSize = 0;
+    QString strImageDataFile;
+    qint16 intSectorSize = 0;
+
     // The write operation: its command, and the flags the output parsers and
     // the Cancel button set for it.
     QString strPendingCommand;

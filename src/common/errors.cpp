@@ -26,6 +26,7 @@ QString errorDescription(int number)
     case 58: return QStringLiteral("File already exists");
     case 61: return QStringLiteral("Disk full");
     case 62: return QStringLiteral("Input past end of file");
+    case 63: return QStringLiteral("Bad record number");
     case 67: return QStringLiteral("Too many files");
     case 68: return QStringLiteral("Device unavailable");
     case 70: return QStringLiteral("Permission denied");
@@ -53,6 +54,12 @@ ProgramError::ProgramError(int number, QString description)
       m_description(description.isEmpty() ? errorDescription(number) : std::move(description)),
       m_what(makeWhat(m_number, m_description))
 {
+}
+
+ProgramError::ProgramError(int number, QString description, QString source)
+    : ProgramError(number, std::move(description))
+{
+    m_source = std::move(source);
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "datadisc/frmDataCD.h"
 
-#include "app/frmMain.h"
+#include "app/mainServices.h"
+#include "common/functions.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,33 +42,34 @@ frmDataCD::frmDataCD(QWidget *parent) : QWidget(parent, Qt::Window)
     mnuAddFolder->setObjectName(QStringLiteral("mnuAddFolder"));
     mnuAddFolder->setVisible(false);
     resize(9000 / 15, 6000 / 15);
-    frmMain::loadWindowLanguage(this);
+    loadWindowLanguage(this);
 }
 
 frmDataCD::~frmDataCD() = default;
 
 void frmDataCD::ClearList()
 {
-    blnDirty = false;
-    volumeLabel = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_HHmm"));
-    folders = QStringList{volumeLabel};
-    if (blnDVDVideo) {
-        folders << volumeLabel + QStringLiteral("/VIDEO_TS") << volumeLabel + QStringLiteral("/AUDIO_TS");
-        writeChecksumEnabled = false;
-    } else {
-        writeChecksumEnabled = true;
-    }
+    MainWindowServices *main = mainServices();
+    project.newProject(dateStamp(main && main->state().blnSortableDate));
+    writeChecksumEnabled = !blnDVDVideo;
+}
+
+void frmDataCD::setRootText(const QString &text)
+{
+    if (FolderNode *root = project.root())
+        root->Text = text;
 }
 
 void frmDataCD::saveSettings()
 {
-    frmMain *main = mainWindow();
+    MainWindowServices *main = mainServices();
     if (!main)
         return;
-    main->ISOSettings = mnuISOSettings->isChecked();
-    main->dataWidth = frameGeometry().width() * 15;
-    main->dataHeight = frameGeometry().height() * 15;
-    main->blnAutoWriteData = mnuAutoWrite->isChecked();
+    MainState &state = main->state();
+    state.ISOSettings = mnuISOSettings->isChecked();
+    state.dataWidth = frameGeometry().width() * 15;
+    state.dataHeight = frameGeometry().height() * 15;
+    state.blnAutoWriteData = mnuAutoWrite->isChecked();
 }
 
 void frmDataCD::closeEvent(QCloseEvent *event)

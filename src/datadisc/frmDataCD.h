@@ -1,7 +1,8 @@
 #pragma once
 // The data disc project window (data CD, data DVD, DVD-Video). For now it
 // holds what the main window reads and sets; the project itself comes later.
-#include <QStringList>
+#include "datadisc/dataProject.h"
+
 #include <QWidget>
 
 class QAction;
@@ -15,14 +16,16 @@ public:
     explicit frmDataCD(QWidget *parent = nullptr);
     ~frmDataCD() override;
 
+    // The project the window shows.
+    DataProject project;
     // The project kind: data CD both False, data DVD only blnDVD,
     // DVD-Video both True.
-    bool blnDVD = false;
-    bool blnDVDVideo = false;
+    bool &blnDVD = project.blnDVD;
+    bool &blnDVDVideo = project.blnDVDVideo;
     // The project holds something the user added.
-    bool blnDirty = false;
+    bool &blnDirty = project.blnDirty;
     // mkisofs gains "-cache-inodes " (not for DVD-Video); set by the settings.
-    bool blnCacheInodes = false;
+    bool &blnCacheInodes = project.blnCacheInodes;
 
     // The hidden pop-up menu of the project list and its hidden items.
     QMenu *mnuDataCD = nullptr;
@@ -32,13 +35,20 @@ public:
     QAction *mnuISOSettings = nullptr;
     QAction *mnuAutoWrite = nullptr;
 
-    // The project's volume label and its folders, root first.
-    QString volumeLabel;
-    QStringList folders;
     bool writeChecksumEnabled = true;
+
+    // The path list of the project (written before a compile).
+    QString strFileList;
+    // The mkisofs arguments of the last getIsoCommand.
+    QString strIsoCommand;
+    // Builds strIsoCommand from the ISO options dialog and the project;
+    // returns "True".
+    QString getIsoCommand();
 
     // Empties the project and starts it afresh under a new volume label.
     void ClearList();
+    // Shows the text as the root's (the volume label); Key and Tag stay.
+    void setRootText(const QString &text);
     // Copies the window's settings into the main window's variables.
     void saveSettings();
 

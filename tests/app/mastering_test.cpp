@@ -99,10 +99,10 @@ TEST_F(MasteringFixture, KindChangeOfADirtyProjectAsks)
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.oldDVD << c.oldVideo << c.dirty << c.dvd << c.video);
         kv::frmDataCD *data = kv::dataCDWindow();
+        data->project.newProject("MYFILES");
         data->blnDVD = c.oldDVD;
         data->blnDVDVideo = c.oldVideo;
         data->blnDirty = c.dirty;
-        data->folders = QStringList{"MYFILES"};
         prompts->asked.clear();
         prompts->answers = {c.answer};
         bool mainHiddenMeanwhile = false;
@@ -120,7 +120,7 @@ TEST_F(MasteringFixture, KindChangeOfADirtyProjectAsks)
             EXPECT_EQ(data->blnDVD, c.oldDVD);
             EXPECT_EQ(data->blnDVDVideo, c.oldVideo);
             EXPECT_TRUE(data->blnDirty);
-            EXPECT_EQ(data->folders, QStringList{"MYFILES"});
+            EXPECT_EQ(data->project.root()->Key, "MYFILES");
         } else {
             EXPECT_TRUE(mainHiddenMeanwhile);
             EXPECT_EQ(data->blnDVD, c.dvd);
@@ -128,7 +128,7 @@ TEST_F(MasteringFixture, KindChangeOfADirtyProjectAsks)
             const bool cleared = !c.dirty || c.asked;
             EXPECT_EQ(data->blnDirty, !cleared);
             if (cleared) {
-                EXPECT_EQ(data->folders.size(), c.video ? 3 : 1);
+                EXPECT_EQ(data->project.nodeCount(), c.video ? 3 : 1);
             }
         }
         EXPECT_TRUE(w->isVisible());

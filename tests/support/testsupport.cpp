@@ -11,7 +11,9 @@
 #include <QThread>
 #include <csignal>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace kvtest {
 
@@ -242,6 +244,77 @@ QString fixtureFolder(const QString &name)
     const QString path = QStringLiteral(KV_FIXTURES_DIR "/") + name;
     QDir().mkpath(path);
     return path;
+}
+
+QString makeFixture(const QString &folder, const QString &fileName, const QList<ToolStep> &steps)
+{
+    const QString dir = fixtureFolder(folder);
+    const QString target = dir + QLatin1Char('/') + fileName;
+    QString recipe;
+    for (const ToolStep &step : steps)
+        recipe += step.tool + QLatin1Char(' ') + step.arguments.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    QFile stamp(target + QStringLiteral(".steps"));
+    if (QFileInfo(target).isFile() && stamp.open(QIODevice::ReadOnly) && stamp.readAll() == recipe.toUtf8())
+        return target;
+    stamp.close();
+
+    static int counter = 0;
+    const QString temp = dir + QStringLiteral("/.tmp-%1-%2-").arg(QCoreApplication::applicationPid()).arg(++counter) +
+                         fileName;
+    for (const ToolStep &step : steps) {
+        const QString tool = findTool(step.tool);
+        QStringList args = step.arguments;
+        for (QString &a : args)
+            a.replace(QStringLiteral("%out"), temp);
+        QByteArray out;
+        if (tool.isEmpty() || runProgram(tool, args, &out, dir) != 0) {
+            fprintf(stderr, "fixture %s: %s failed\n%s\n", qPrintable(fileName), qPrintable(step.tool),
+                    out.constData());
+            QFile::remove(temp);
+            return QString();
+        }
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return QString();
+    QSaveFile saved(stamp.fileName());
+    if (saved.open(QIODevice::WriteOnly)) {
+        saved.write(recipe.toUtf8());
+        saved.commit();
+    }
+    return target;
+}
+
+QString toolAnswer(const QString &tool, const QStringList &arguments)
+{
+    const QString program = findTool(tool);
+    if (program.isEmpty())
+        return QString();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void addFuzzSeed(const QString &target, const QString &path)
+{
+    const QString dir = fixtureFolder(QStringLiteral("fuzz/") + target);
+    const QString copy = dir + QLatin1Char('/') + QFileInfo(path).fileName();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    // The fuzzers read at most 64 KiB: a longer file keeps its start and its
+    // end, where the headers and tags are.
+    QByteArray bytes = in.readAll();
+    if (bytes.size() > 65536)
+        bytes = bytes.left(32768) + bytes.right(32768);
+    QSaveFile out(copy);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(bytes);
+        out.commit();
+    }
 }
 
 } // namespace kvtest

@@ -103,6 +103,25 @@ int runProgram(const QString &program, const QStringList &arguments, QByteArray 
 // (KV_FIXTURES_DIR/<name>).
 QString fixtureFolder(const QString &name);
 
+// One step of making a fixture: a real tool found on PATH and its arguments,
+// in which "%out" stands for the fixture file being made.
+struct ToolStep {
+    QString tool;
+    QStringList arguments;
+};
+// Makes the fixture `fileName` in fixtureFolder(folder) by running the steps
+// in order on a private temporary name with the same extension, then moves it
+// into place, so tests running side by side never see half a file. A fixture
+// made earlier by the same steps is kept. Returns its full path; "" when a
+// tool is missing or fails (its output then goes to stderr).
+QString makeFixture(const QString &folder, const QString &fileName, const QList<ToolStep> &steps);
+// The standard output of a real tool run to its end, trimmed ("" when the
+// tool is missing or fails).
+QString toolAnswer(const QString &tool, const QStringList &arguments);
+// Copies a file into the generated seeds of a fuzz target
+// (build/fixtures/fuzz/<target>/, which scripts/fuzz.sh adds to the corpus).
+void addFuzzSeed(const QString &target, const QString &path);
+
 } // namespace kvtest
 
 // Binds `var` to the path of a real tool, or skips the test when it is
