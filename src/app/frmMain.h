@@ -210,6 +210,12 @@ public:
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
 
+    // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
+    // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag
+    // (see discops/discstatus.h); offers the erase of a used rewritable disc.
+    QString discStatus();
+    void discErase(const QString &eraseMode) override;
+
     // --- image files (frmMain_images.cpp) ------------------------------------
     // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
     qint16 checkTOC(const QString &strTOCFile);

@@ -379,16 +379,6 @@ void frmMain::readTOCToFile()
     runDiscOperation(*this, "readTOCToFile");
 }
 
-void frmMain::mnuResetWriter_Click()
-{
-    runDiscOperation(*this, "mnuResetWriter_Click");
-}
-
-void frmMain::mnuErase_Click()
-{
-    runDiscOperation(*this, "mnuErase_Click");
-}
-
 void frmMain::mnuReadCD_Click()
 {
     runDiscOperation(*this, "mnuReadCD_Click");
