@@ -1,5 +1,6 @@
-// CalculateFile throughput on a large file next to Python's zlib.crc32 over
-// the same file (and zlib's crc32 on memory, for reference). Best of three runs each.
+// CalculateFile throughput on a large file next to reading it with
+// `cat <file> > /dev/null` and Python's zlib.crc32 over the same cached file
+// (and zlib's crc32 on memory, for reference). Best of three runs each.
 // Usage: crc_bench [size in MiB, default 1024] [folder for the file]
 #include "common/CRC32.h"
 
@@ -101,11 +102,29 @@ int main(int argc, char **argv)
     }
     const double pySecs = out[1].toDouble();
 
+    // cat reading the same cached file, output thrown away.
+    double catSecs = 1e300;
+    for (int r = 0; r < kRuns; ++r) {
+        QProcess cat;
+        cat.setStandardOutputFile(QProcess::nullDevice());
+        t.restart();
+        cat.start(QStringLiteral("cat"), {path});
+        cat.waitForFinished(-1);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        if (cat.exitStatus() != QProcess::NormalExit || cat.exitCode() != 0) {
+            std::fprintf(stderr, "cat failed\n");
+            return 1;
+        }
+        catSecs = std::min(catSecs, s);
+    }
+
     const double mb = double(size) / 1e6;
     std::printf("file: %lld MiB\n", static_cast<long long>(mib));
     std::printf("CRC32::CalculateFile  %s  %8.3f s  %8.0f MB/s\n", qPrintable(ours), ourSecs, mb / ourSecs);
+    std::printf("cat > /dev/null                 %8.3f s  %8.0f MB/s\n", catSecs, mb / catSecs);
     std::printf("python3 zlib.crc32    %s  %8.3f s  %8.0f MB/s\n", qPrintable(out[0]), pySecs, mb / pySecs);
     std::printf("zlib crc32 on memory            %8.3f s  %8.0f MB/s\n", memSecs, mb / memSecs);
+    std::printf("CalculateFile time / cat time: %.2fx\n", ourSecs / catSecs);
     std::printf("CalculateFile time / python time: %.2fx%s\n", ourSecs / pySecs,
                 ours == out[0] ? "" : "  (CHECKSUMS DIFFER)");
     return ours == out[0] ? 0 : 1;

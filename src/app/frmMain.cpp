@@ -103,6 +103,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     createMenus();
     connectLogAndTrayMenus();
     connectDriveOptionControls();
+    registerOutputParsers();
 }
 
 frmMain::~frmMain()

@@ -4,9 +4,11 @@
 #include "app/mainServices.h"
 #include "app/mainState.h"
 #include "app/settingsFile.h"
+#include "discops/outputparsers.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -147,7 +149,9 @@ public:
 
     // --- tool output ---------------------------------------------------------
     DOSOutputs *objDOS = nullptr;
-    bool commandExecute(const QString &cdrcommand);
+    // Runs one tool; True for exit code 0 (strOutputs then holds its output).
+    // The tool runs in `workingFolder`, by default the external folder.
+    bool commandExecute(const QString &cdrcommand, const QString &workingFolder = QString());
     void objDOS_ReceiveOutputs(const QString &CommandOutputs);
     void objDOS_nullOutputs();
     // A mode's output parser: returns True to hide the line.
@@ -160,6 +164,53 @@ public:
     // never in a second instance.
     void openCommandLog() override;
     QDateTime dtmOperationStart;
+    // The command log file could not be made (reported once).
+    bool blnCommandLogFailed = false;
+
+    // --- the write operation and its output parsers (frmMain_write.cpp) -----
+    // Runs strPendingCommand as the window's operation and reports its result
+    // from the parsers' flags; the tool runs in `workingFolder` (default: the
+    // external folder).
+    void writeOperation(const QString &workingFolder = QString());
+    // The status line's Change handler: write progress in caption and tray.
+    void txtStatus_Change();
+    bool recieveWrite(const QString &strCommandPart);
+    bool recieveDVD(const QString &strCommandPart);
+    void recieveDVDSize(const QString &strCommandPart);
+    // Applies what a parser made of a line: sounds, flags, bar, status, kill.
+    void applyParsedLine(const ParsedLine &parsed);
+    CdrdaoWriteParser writeParser;
+    DvdWriteParser dvdParser;
+    // The icons of the window and the tray: busy during an operation (the
+    // erase dialog's), normal otherwise (the about box's).
+    QIcon busyIcon() const;
+    QIcon normalIcon() const;
+    bool showsBusyIcon() const;
+    // Held by every disc command from its start to its end, whatever the
+    // busy state of the controls meanwhile; close requests and hand-overs
+    // are refused while one is held.
+    class OperationGuard {
+    public:
+        explicit OperationGuard(frmMain &window) : m_window(window) { ++m_window.m_operationsRunning; }
+        ~OperationGuard() { --m_window.m_operationsRunning; }
+        OperationGuard(const OperationGuard &) = delete;
+        OperationGuard &operator=(const OperationGuard &) = delete;
+
+    private:
+        frmMain &m_window;
+    };
+    bool operationRunning() const { return m_operationsRunning > 0; }
+
+    // --- image files (frmMain_images.cpp) ------------------------------------
+    // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
+    qint16 checkTOC(const QString &strTOCFile);
+    // Checks the loaded image's FILE and DATAFILE lines (strFilename), names
+    // its data file and offers to correct the sheet.
+    void checkImage();
+    // The size in bytes of a TOC image; tocFile takes its absolute form.
+    qint64 imageSize(QString &tocFile);
+    // cdrdao toc-info's block count of a TOC file, "0" when none.
+    QString tocInfo(const QString &tocFile);
 
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
@@ -356,10 +407,12 @@ private:
     void createControls();
     void createMenus();
     void createCommandLog();
+    void registerOutputParsers();
     QList<QWidget *> allControls() const;
     void runStartupSteps();
 
     bool m_closeEnabled = true;
+    int m_operationsRunning = 0;
     QHash<QString, ModeParser> m_parsers;
     QHash<QString, std::function<void()>> m_nullHandlers;
     frmLog *m_log = nullptr;

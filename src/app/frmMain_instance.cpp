@@ -70,7 +70,7 @@ void frmMain::receiveCommand(const QString &command)
     restoreWindow();
     // Nothing may reach the command parser while an operation runs or while
     // an earlier hand-over is still being carried out.
-    if (!m_closeEnabled || g_handingOver) {
+    if (!m_closeEnabled || operationRunning() || g_handingOver) {
         logHandOver(QStringLiteral("ignored\t") + command);
         return;
     }

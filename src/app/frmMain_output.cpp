@@ -2,12 +2,18 @@
 #include "app/frmLog.h"
 #include "app/frmMain.h"
 #include "common/cdtime.h"
+#include "common/errors.h"
+#include "common/errortrap.h"
+#include "common/numbers.h"
 #include "common/strings.h"
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -66,30 +72,38 @@ void frmMain::writeCommandLog(const QString &text)
 
 void frmMain::openCommandLog()
 {
-    if (!blnPrevInstance && !commandLog)
+    if (blnPrevInstance || commandLog || blnCommandLogFailed)
+        return;
+    try {
         createCommandLog();
+    } catch (const ProgramError &) {
+        // Reported by the output router when it is the one that fails.
+    }
 }
 
 void frmMain::createCommandLog()
 {
-    auto *file = new QFile(programPath(QStringLiteral("\\external\\TEMP\\output.txt")), this);
+    const QString path = programPath(QStringLiteral("\\external\\TEMP\\output.txt"));
+    auto *file = new QFile(path, this);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         delete file;
-        return;
+        blnCommandLogFailed = true;
+        throw ProgramError(QFileInfo(path).absoluteDir().exists() ? errPermissionDenied : errPathNotFound);
     }
     commandLog = file;
     writeCommandLog(commandLogHeaderLine(strVersionInfo) + QLatin1String("\r\n") + kDashes +
                     QLatin1String("\r\n\r\n"));
 }
 
-bool frmMain::commandExecute(const QString &cdrcommand)
+bool frmMain::commandExecute(const QString &cdrcommand, const QString &workingFolder)
 {
     writeCommandLog(QLatin1String("\r\n") + kDashes + QLatin1String("\r\n\r\n"));
     strOutputs.clear();
     bool ok = false;
+    const QString folder =
+        workingFolder.isEmpty() ? programPath(addAppPath + QStringLiteral("\\external")) : workingFolder;
     try {
-        ok = objDOS->ExecuteCommand(cdrcommand, 256, 1, programPath(addAppPath + QStringLiteral("\\external")),
-                                    true, true, true);
+        ok = objDOS->ExecuteCommand(cdrcommand, 256, 1, folder, true, true, true);
     } catch (...) {
         ok = false;
     }
@@ -102,44 +116,60 @@ bool frmMain::commandExecute(const QString &cdrcommand)
 
 void frmMain::objDOS_ReceiveOutputs(const QString &CommandOutputs)
 {
-    if (!blnPrevInstance) {
-        openCommandLog();
-        writeCommandLog(CommandOutputs + QLatin1String("\r\n"));
-    }
+    ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("objDOS_ReceiveOutputs"));
+    trap.passError(errOverflow);
+    trap.step(1, [&] {
+        // A file that cannot be made is reported once; the lines route on.
+        if (!commandLog && !blnPrevInstance && !blnCommandLogFailed)
+            createCommandLog();
+    });
+    trap.step(2, [&] {
+        if (!blnPrevInstance)
+            writeCommandLog(CommandOutputs + QLatin1String("\r\n"));
+    });
+    // Lets a click (Cancel) in between lines; the runner is not re-entered.
+    trap.step(3, [] { QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); });
 
     QString line = CommandOutputs;
-    if (!strCygwinExternal.isEmpty()) {
-        line.remove(strCygwinExternal + QLatin1String("/mkisofs: "), Qt::CaseInsensitive);
-        line.remove(strCygwinExternal + QLatin1String("/dvdrecord: "), Qt::CaseInsensitive);
-    }
+    trap.step(4, [&] {
+        if (!strCygwinExternal.isEmpty()) {
+            line.remove(strCygwinExternal + QLatin1String("/mkisofs: "), Qt::CaseInsensitive);
+            line.remove(strCygwinExternal + QLatin1String("/dvdrecord: "), Qt::CaseInsensitive);
+        }
+    });
 
     bool hidden = false;
     const QString mode = currentMode;
-    if (mode == QLatin1String("HIDE ME")) {
-        hidden = true;
-    } else if (mode == QLatin1String("SCANBUS")) {
-        hidden = false;
-    } else if (const auto it = m_parsers.constFind(mode); it != m_parsers.cend() && *it) {
-        hidden = (*it)(line);
-    }
+    trap.step(5, [&] {
+        if (mode == QLatin1String("HIDE ME"))
+            hidden = true;
+        else if (const auto it = m_parsers.constFind(mode); it != m_parsers.cend() && *it)
+            hidden = (*it)(line);
+    });
 
-    if (isWriteMode(mode) && dtmOperationStart.isValid()) {
-        const qint64 secs = dtmOperationStart.secsTo(QDateTime::currentDateTime());
-        if (secs >= 0 && secs <= std::numeric_limits<qint32>::max())
-            sbStatusBar.setText(5, secondsToMinSec(qint32(secs)));
-    }
+    trap.step(6, [&] {
+        if (isWriteMode(mode) && dtmOperationStart.isValid()) {
+            const qint64 secs =
+                QDateTime::currentDateTime().toSecsSinceEpoch() - dtmOperationStart.toSecsSinceEpoch();
+            sbStatusBar.setText(5, secondsToMinSec(toInt32(secs)));
+        }
+    });
 
-    if (line.contains(QLatin1String("Initializing")) && mode != QLatin1String("SCANBUS"))
-        hidden = true;
-    if (line.contains(QLatin1String("Using driver: ")))
-        hidden = true;
-    if (line.contains(QLatin1String("That data below may not reflect the real status of the inserted medium")))
-        hidden = true;
-    if (line.contains(QLatin1String("if a simulation run was performed before. Reload the medium in this case.")))
-        line = QStringLiteral("Media should be reloaded if a simulation was performed before.");
+    trap.step(7, [&] {
+        if (line.contains(QLatin1String("Initializing")) && mode != QLatin1String("SCANBUS"))
+            hidden = true;
+        if (line.contains(QLatin1String("Using driver: ")))
+            hidden = true;
+        if (line.contains(QLatin1String("That data below may not reflect the real status of the inserted medium")))
+            hidden = true;
+        if (line.contains(QLatin1String("if a simulation run was performed before. Reload the medium in this case.")))
+            line = QStringLiteral("Media should be reloaded if a simulation was performed before.");
+    });
 
-    if (!hidden)
-        logWindow()->appendLine(line);
+    trap.step(8, [&] {
+        if (!hidden)
+            logWindow()->appendLine(line);
+    });
 }
 
 void frmMain::objDOS_nullOutputs()
@@ -187,9 +217,14 @@ void frmMain::parseCommand()
 void frmMain::cmdWrite_Click()
 {
     if (cmdWrite->text() == str(QStringLiteral("msgCancel"))) {
+        // The operation waiting for the tool decides what the ended run means.
+        blnCancelRequested = true;
         objDOS->killInstantly();
+        blnWriteCancelled = true;
         return;
     }
+    OperationGuard guard(*this);
+    blnWriteCancelled = false;
     if (cmbWriterDevice->currentText().isEmpty()) {
         MsgBoxOverMe(str(QStringLiteral("msgSelectWriter")), 64);
         setMenuChecked(QStringLiteral("mnuDeviceSettings"), true);

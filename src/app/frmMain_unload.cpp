@@ -96,7 +96,7 @@ void frmMain::closeEvent(QCloseEvent *e)
 {
     // While a tool runs nothing may close the window: an exit would cut
     // into a running write.
-    if (!m_closeEnabled) {
+    if (!m_closeEnabled || operationRunning()) {
         e->ignore();
         emit closeRefused();
         return;

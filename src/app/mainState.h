@@ -118,6 +118,20 @@ struct MainState {
     bool blnFlashIcon = false;
     bool blnAutoWritePending = false;
 
+    // The loaded image: its size in bytes, the data file behind it (named by
+    // checkImage) and the sector size of its tracks (checkTOC's running value).
+    qint64 sglImageSize = 0;
+    QString strImageDataFile;
+    qint16 intSectorSize = 0;
+
+    // The write operation: its command, and the flags the output parsers and
+    // the Cancel button set for it.
+    QString strPendingCommand;
+    bool blnStatusSet = false;        // a parser put a known failure into the status line
+    bool blnOperationSuccess = false; // the tool's success line was seen
+    bool blnWriteCancelled = false;   // Cancel was pressed during the preparation
+    bool blnCancelRequested = false;  // Cancel was pressed (the checksum verifier polls it)
+
     // The start-up defaults, set before the settings are read so that a
     // missing key keeps them. `programFolder` is the program's folder.
     void setStartupDefaults(const QString &programFolder, const QString &systemTempFolder);

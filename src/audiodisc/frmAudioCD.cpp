@@ -1,65 +1,529 @@
 #include "audiodisc/frmAudioCD.h"
 
-#include "app/frmMain.h"
+#include "app/mainServices.h"
+#include "audiodisc/twips.h"
+#include "common/cdtime.h"
+#include "common/msgbox.h"
+#include "common/numbers.h"
+#include "common/strings.h"
+#include "runner/DOSOutputs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
-#include <QVBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace kv {
 
 namespace {
 QPointer<frmAudioCD> g_audioCD;
 
-QAction *hiddenItem(QMenu *menu, const char *name, const char *caption)
+const QString kTagged = QStringLiteral("tagged");
+
+// The status bar: its height, and panel 1's width (panel 2 takes the rest).
+constexpr int kStatusBarHeight = 270;
+constexpr int kPanel1Width = 2700;
+constexpr int kProgressMargin = 20;
+
+MainState *mainState()
 {
-    QAction *a = menu->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    a->setVisible(false);
-    return a;
+    MainWindowServices *main = mainServices();
+    return main ? &main->state() : nullptr;
+}
+
+bool mainMenuChecked(const char *name)
+{
+    MainWindowServices *main = mainServices();
+    return main && main->menuChecked(QString::fromLatin1(name));
 }
 } // namespace
 
-frmAudioCD::frmAudioCD(QWidget *parent) : QWidget(parent, Qt::Window)
+frmAudioCD::frmAudioCD(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAudioCD"));
-    setWindowTitle(QStringLiteral("Audio CD"));
-    auto *bar = new QMenuBar(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(bar);
-    QMenu *options = bar->addMenu(QStringLiteral("&Options"));
-    options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuAutoWrite = options->addAction(QStringLiteral("&Automatic Write"));
-    mnuAutoWrite->setObjectName(QStringLiteral("mnuAutoWrite"));
-    mnuAutoWrite->setCheckable(true);
-
-    mnuList = new QMenu(QStringLiteral("ListFile Menu[dis]"), this);
-    mnuList->setObjectName(QStringLiteral("mnuList"));
-    mnuAddFiles = hiddenItem(mnuList, "mnuAddFiles", "Add Files[dis]");
-    mnuAddFolder = hiddenItem(mnuList, "mnuAddFolder", "Add Folder[dis]");
-    mnuTrackUp = hiddenItem(mnuList, "mnuTrackUp", "Move &Up[dis]");
-    mnuTrackDown = hiddenItem(mnuList, "mnuTrackDown", "Move &Down[dis]");
-    resize(9000 / 15, 6000 / 15);
-    frmMain::loadWindowLanguage(this);
+    setWindowTitle(QStringLiteral("Audio CD Mastering"));
+    m_project = new AudioProject(this);
+    createControls();
+    createMenu();
+    Form_Load();
+    m_loading = false;
+    resizeAll();
 }
 
 frmAudioCD::~frmAudioCD()
 {
-    if (frmMain *main = mainWindow()) {
-        main->authorWidth = frameGeometry().width() * 15;
-        main->authorHeight = frameGeometry().height() * 15;
+    Form_Unload();
+}
+
+void frmAudioCD::createControls()
+{
+    auto tag = [](QWidget *w) { w->setProperty("Tag", kTagged); };
+    QFont buttonFont(QStringLiteral("Tahoma"));
+    buttonFont.setPointSizeF(8.25);
+
+    listFiles = new QTreeView(this);
+    listFiles->setObjectName(QStringLiteral("listFiles"));
+    tag(listFiles);
+    listFiles->setRootIsDecorated(false);
+    listFiles->setItemsExpandable(false);
+    listFiles->setUniformRowHeights(true);
+    listFiles->setSortingEnabled(false);
+    listFiles->setModel(m_project);
+    m_project->setRowDecoration(QVariant::fromValue(style()->standardIcon(QStyle::SP_MediaVolume)));
+    listFiles->header()->setStretchLastSection(false);
+    listFiles->header()->setSectionsMovable(false);
+    listFiles->header()->setMinimumSectionSize(0);
+    setColumnWidthTwips(AudioProject::ColTrack, 3200);
+    setColumnWidthTwips(AudioProject::ColPause, 970);
+    setColumnWidthTwips(AudioProject::ColLength, 970);
+    setColumnWidthTwips(AudioProject::ColPosition, 0);
+    listFiles->header()->setSectionHidden(AudioProject::ColPosition, true);
+    setTwipsGeometry(listFiles, QRect(120, 120, 5505, 2655));
+
+    auto button = [&](QPushButton *&b, const char *name, const char *caption, const QRect &twips) {
+        b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(buttonFont);
+        tag(b);
+        setTwipsGeometry(b, twips);
+    };
+    button(cmdAddFiles, "cmdAddFiles", "&Add Files", QRect(5760, 120, 1095, 330));
+    button(cmdAddFolder, "cmdAddFolder", "&Add F&older", QRect(5760, 540, 1095, 330));
+    button(cmdUp, "cmdUp", "&Up", QRect(5760, 960, 495, 330));
+    button(cmdDown, "cmdDown", "&Dn", QRect(6360, 960, 495, 330));
+    button(cmdFreedb, "cmdFreedb", "&Freedb...", QRect(5760, 1380, 1095, 330));
+
+    chk2secgap = new QCheckBox(QStringLiteral("&2sec Pause"), this);
+    chk2secgap->setObjectName(QStringLiteral("chk2secgap"));
+    tag(chk2secgap);
+    chk2secgap->setChecked(true);
+    setTwipsGeometry(chk2secgap, QRect(5780, 1830, 1215, 195));
+
+    button(cmdCompile, "cmdCompile", "&Compile", QRect(5760, 2160, 1095, 615));
+    cmdCompile->setIcon(style()->standardIcon(QStyle::SP_DriveCDIcon));
+
+    sbStatusBar = new QWidget(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    for (QLabel *&panel : m_panels) {
+        panel = new QLabel(sbStatusBar);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+    }
+    pbCopyProgress = new QProgressBar(this);
+    pbCopyProgress->setObjectName(QStringLiteral("pbCopyProgress"));
+    pbCopyProgress->setRange(0, 100);
+    pbCopyProgress->setValue(0);
+    pbCopyProgress->setTextVisible(false);
+
+    connect(chk2secgap, &QCheckBox::toggled, this, [this] { chk2secgap_Click(); });
+}
+
+void frmAudioCD::createMenu()
+{
+    // A hidden top menu of the window, shown as the list's context menu.
+    mnuList = new QMenu(QStringLiteral("ListFile Menu[dis]"), this);
+    mnuList->setObjectName(QStringLiteral("mnuList"));
+    auto item = [this](QAction *&a, const char *name, const char *caption, bool visible) {
+        a = mnuList->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setVisible(visible);
+    };
+    auto separator = [this](bool visible) { mnuList->addSeparator()->setVisible(visible); };
+
+    item(mnuAddFiles, "mnuAddFiles", "Add Files[dis]", false);
+    item(mnuAddFolder, "mnuAddFolder", "Add Folder[dis]", false);
+    item(mnuRemoveFile, "mnuRemoveFile", "&Remove Item", true);
+    item(mnuClear, "mnuClear", "Clear Project", true);
+    separator(true);
+    item(mnuSaveTracklist, "mnuSaveTracklist", "Sa&ve to Tracklist", true);
+    separator(true);
+    item(mnuSplit, "mnuSplit", "&Split Current Track", true);
+    separator(false);
+    item(mnuTrackUp, "mnuTrackUp", "Move &Up[dis]", false);
+    item(mnuTrackDown, "mnuTrackDown", "Move &Down[dis]", false);
+    separator(true);
+    item(mnuCDText, "mnuCDText", "Enable &CD-Text", true);
+    mnuCDText->setCheckable(true);
+    mnuCDText->setChecked(true);
+    item(mnuFilterFilename, "mnuFilterFilename", "CD-Text from &Filename", true);
+    separator(true);
+    item(mnuWaveGain, "mnuWaveGain", "Apply &WaveGain", true);
+    mnuWaveGain->setCheckable(true);
+    item(mnuPause, "mnuPause", "&All to Current Pause", true);
+    separator(true);
+    item(mnuTempFolder, "mnuTempFolder", "Change &Temp Folder", true);
+    item(mnuAutoWrite, "mnuAutoWrite", "Automatic &Write", true);
+    mnuAutoWrite->setCheckable(true);
+    separator(false);
+    separator(true);
+    item(mnuProperties, "mnuProperties", "Track &Properties", true);
+
+    // The item has toggled its tick by the time this runs.
+    connect(mnuCDText, &QAction::triggered, this, [this] {
+        const bool on = mnuCDText->isChecked();
+        if (MainState *main = mainState())
+            main->blnUseCDText = on;
+        refreshTrackLabels(on);
+    });
+    connect(mnuClear, &QAction::triggered, this, [this] { ClearProject(); });
+}
+
+void frmAudioCD::Form_Load()
+{
+    MainState *main = mainState();
+    // 1. The saved size, never below the design size.
+    resizeTwips(kDesignWidth, kDesignHeight);
+    if (main && main->authorWidth > Width())
+        setWidth(main->authorWidth);
+    if (main && main->authorHeight > Height())
+        setHeight(main->authorHeight);
+    // 2. The smallest size.
+    installMinSizeWindowProc(this);
+    // 3. Icon and runner.
+    if (MainWindowServices *services = mainServices())
+        if (QWidget *mainWidget = services->mainWidget())
+            setWindowIcon(mainWidget->windowIcon());
+    objDOS2 = new DOSOutputs(this);
+    // 4. The ticks.
+    const bool waveGain = main && !main->strWaveGain.isEmpty();
+    mnuWaveGain->setChecked(main && main->blnWaveGain && waveGain);
+    mnuWaveGain->setEnabled(waveGain);
+    mnuCDText->setChecked(main && main->blnUseCDText);
+    mnuAutoWrite->setChecked(main && main->blnAutoWriteAudio);
+    refreshTrackLabels(mnuCDText->isChecked());
+    chk2secgap->setChecked(main && main->b2secGap);
+    // 5. The patterns of the formats whose decoder is there.
+    strAudioPatterns = QStringLiteral("*.wav;*.wave");
+    if (main) {
+        const struct {
+            const QString &path;
+            const char *patterns;
+        } formats[] = {
+            {main->strLame, ";*.mp3;*.mp2"}, {main->strOGG, ";*.ogg"},        {main->strFLAC, ";*.flac;*.fla"},
+            {main->strMPC, ";*.mpc;*.mpp;*.mp+"}, {main->strAAC, ";*.aac;*.mp4"}, {main->strMAC, ";*.ape"},
+        };
+        for (const auto &f : formats)
+            if (!f.path.isEmpty() && QFileInfo(f.path).isFile())
+                strAudioPatterns += QString::fromLatin1(f.patterns);
+        // 6. The decoder command lines.
+        const struct {
+            const char *label;
+            const QString &path;
+            const QString &arguments;
+            QString &commandLine;
+        } commands[] = {
+            {"mp3", main->strLame, main->strDecodeMP3, strDecodeCmdMP3},
+            {"ogg", main->strOGG, main->strDecodeOGG, strDecodeCmdOGG},
+            {"flac", main->strFLAC, main->strDecodeFLAC, strDecodeCmdFLAC},
+            {"ape", main->strMAC, main->strDecodeAPE, strDecodeCmdAPE},
+            {"mpc", main->strMPC, main->strDecodeMPC, strDecodeCmdMPC},
+            {"aac", main->strAAC, main->strDecodeAAC, strDecodeCmdAAC},
+        };
+        for (const auto &c : commands) {
+            if (c.path.isEmpty())
+                continue;
+            c.commandLine = c.path + QLatin1Char(' ') + c.arguments;
+            decoders.insert(QString::fromLatin1(c.label), DecoderCommand{c.path, c.arguments});
+        }
+    }
+    // 7. Full-row selection, several rows at once, item tips (the model's).
+    listFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listFiles->setAllColumnsShowFocus(true);
+    // 8. The bar into panel 2 of the status bar.
+    resizeAll();
+    const QRect bar = twipsGeometry(sbStatusBar);
+    dockProgressBar(pbCopyProgress, sbStatusBar, QRect(kPanel1Width, 0, bar.width() - kPanel1Width, bar.height()),
+                    kProgressMargin);
+    progressWidthOffset = twipsGeometry(pbCopyProgress).width() - (Width() - kDesignWidth);
+    // 9. The language, then the Compile caption it gave.
+    loadWindowLanguage(this);
+    strCompileCaption = cmdCompile->text();
+    // 10. The column headers.
+    m_project->setColumnHeaders(str(QStringLiteral("listTrack")), str(QStringLiteral("listPause")),
+                                str(QStringLiteral("listLength")));
+    // 11. Apply WaveGain only with WaveGain.
+    mnuWaveGain->setVisible(waveGain);
+}
+
+void frmAudioCD::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (MainState *main = mainState()) {
+        main->authorWidth = Width();
+        main->authorHeight = Height();
+    }
+    ClearProject();
+    delete objDOS2;
+    objDOS2 = nullptr;
+}
+
+// --- size ---------------------------------------------------------------------------------
+
+int frmAudioCD::Width() const
+{
+    const int pixels = frameGeometry().width();
+    return pixels == m_widthPixels ? m_widthTwips : pixels * kTwipsPerPixel;
+}
+
+int frmAudioCD::Height() const
+{
+    const int pixels = frameGeometry().height();
+    return pixels == m_heightPixels ? m_heightTwips : pixels * kTwipsPerPixel;
+}
+
+void frmAudioCD::setWidth(int twips)
+{
+    resizeTwips(twips, Height());
+    if (!m_loading)
+        resizeAll();
+}
+
+void frmAudioCD::setHeight(int twips)
+{
+    resizeTwips(Width(), twips);
+    if (!m_loading)
+        resizeAll();
+}
+
+void frmAudioCD::resizeTwips(int widthTwips, int heightTwips)
+{
+    const int frameWidth = frameGeometry().width() - width();
+    const int frameHeight = frameGeometry().height() - height();
+    resize(twipsToPixels(widthTwips) - frameWidth, twipsToPixels(heightTwips) - frameHeight);
+    // What the size became (the smallest size may have held it).
+    m_widthTwips = widthTwips;
+    m_heightTwips = heightTwips;
+    m_widthPixels = twipsToPixels(widthTwips);
+    m_heightPixels = twipsToPixels(heightTwips);
+    m_sizeWithoutFrame = !isVisible();
+}
+
+void frmAudioCD::setColumnWidthTwips(int column, int twips)
+{
+    m_columnTwips[column] = twips;
+    listFiles->header()->resizeSection(column, twipsToPixels(twips));
+}
+
+int frmAudioCD::columnWidthTwips(int column) const
+{
+    if (column < 0 || column >= AudioProject::ColumnCount)
+        return 0;
+    if (listFiles->header()->isSectionHidden(column))
+        return m_columnTwips[column];
+    const int pixels = listFiles->header()->sectionSize(column);
+    return pixels == twipsToPixels(m_columnTwips[column]) ? m_columnTwips[column] : pixels * kTwipsPerPixel;
+}
+
+void frmAudioCD::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_loading)
+        resizeAll();
+}
+
+void frmAudioCD::resizeAll()
+{
+    // The window never gets smaller than its design width; its height may be
+    // held a little above the design height by the smallest size.
+    const int dw = Width() - kDesignWidth;
+    const int dh = Height() - kDesignHeight;
+    setTwipsGeometry(listFiles, QRect(120, 120, qMax(0, 5505 + dw), qMax(0, 2655 + dh)));
+    setColumnWidthTwips(AudioProject::ColTrack, qMax(0, 3200 + dw));
+    for (QPushButton *b : {cmdAddFiles, cmdAddFolder, cmdFreedb, cmdUp, cmdCompile}) {
+        QRect g = twipsGeometry(b);
+        g.moveLeft(5760 + dw);
+        setTwipsGeometry(b, g);
+    }
+    QRect down = twipsGeometry(cmdDown);
+    down.moveLeft(6360 + dw);
+    setTwipsGeometry(cmdDown, down);
+    QRect gap = twipsGeometry(chk2secgap);
+    gap.moveLeft(5780 + dw);
+    setTwipsGeometry(chk2secgap, gap);
+    QRect compile = twipsGeometry(cmdCompile);
+    compile.moveTop(2160 + dh);
+    setTwipsGeometry(cmdCompile, compile);
+
+    // The status bar along the bottom of the client area.
+    const int frameWidth = (frameGeometry().width() - width()) * kTwipsPerPixel;
+    const int frameHeight = (frameGeometry().height() - height()) * kTwipsPerPixel;
+    const int clientWidth = Width() - frameWidth;
+    const int clientHeight = Height() - frameHeight;
+    setTwipsGeometry(sbStatusBar, QRect(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight));
+    setTwipsGeometry(m_panels[0], QRect(0, 0, kPanel1Width, kStatusBarHeight));
+    setTwipsGeometry(m_panels[1], QRect(kPanel1Width, 0, qMax(0, clientWidth - kPanel1Width), kStatusBarHeight));
+    if (pbCopyProgress->parentWidget() == sbStatusBar) {
+        QRect bar = twipsGeometry(pbCopyProgress);
+        bar.setWidth(qMax(0, progressWidthOffset + dw));
+        setTwipsGeometry(pbCopyProgress, bar);
+    }
+}
+
+// --- events -------------------------------------------------------------------------------
+
+bool frmAudioCD::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void frmAudioCD::setVisible(bool visible)
+{
+    // Into or out of the topmost band before showing, so nothing is shown
+    // twice.
+    if (visible && !isVisible())
+        applyAlwaysOnTop();
+    QWidget::setVisible(visible);
+    // A size set in twips while hidden was set without the frame, which is
+    // known now.
+    if (visible && m_sizeWithoutFrame) {
+        m_sizeWithoutFrame = false;
+        if (frameGeometry().size() != size()) {
+            resizeTwips(m_widthTwips, m_heightTwips);
+            resizeAll();
+        }
+    }
+    if (visible)
+        Form_Activate();
+}
+
+void frmAudioCD::Form_Activate()
+{
+    enableTooltips(mainMenuChecked("mnuMouseOver"));
+    applyAlwaysOnTop();
+}
+
+void frmAudioCD::applyAlwaysOnTop()
+{
+    const bool onTop = mainMenuChecked("mnuOnTop");
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // In place: without moving, sizing or activating the window.
+    const bool wasVisible = isVisible();
+    const QRect place = geometry();
+    const bool hadNoActivate = testAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        setGeometry(place);
+        QWidget::setVisible(true);
+        setAttribute(Qt::WA_ShowWithoutActivating, hadNoActivate);
     }
 }
 
 void frmAudioCD::closeEvent(QCloseEvent *event)
 {
-    // The close box only hides the window; the project survives.
+    // The close box only hides the window; the project stays.
     event->ignore();
     hide();
 }
+
+// --- procedures ---------------------------------------------------------------------------
+
+int frmAudioCD::MsgBoxOverMe(const QString &Prompt, int Buttons, const QString &Title, qintptr, int Timeout)
+{
+    return kv::MsgBoxOverMe(this, Prompt, Buttons, Title, Timeout);
+}
+
+void frmAudioCD::enableControls(bool Enable)
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->property("Tag").toString() == kTagged)
+            w->setEnabled(Enable);
+    enableCloseButton(this, Enable);
+}
+
+void frmAudioCD::enableTooltips(bool enable)
+{
+    chk2secgap->setToolTip(enable ? str(QStringLiteral("tipStandardGap")) : QString());
+    pbCopyProgress->setToolTip(enable ? str(QStringLiteral("tipAudioProgress")) : QString());
+}
+
+void frmAudioCD::updateTotalTime()
+{
+    const double total = m_project->updateTotalTime();
+    pbCopyProgress->setMaximum(kDiscSeconds);
+    pbCopyProgress->setValue(total > kDiscSeconds ? kDiscSeconds : clng(total));
+    setStatusPanelText(1, str(QStringLiteral("msgTotalTime")) + formatDuration(clng(total)));
+}
+
+void frmAudioCD::refreshTrackLabels(bool cdText)
+{
+    m_project->refreshTrackLabels(cdText);
+}
+
+void frmAudioCD::ClearProject()
+{
+    m_project->Clear();
+    pbCopyProgress->setValue(0);
+    setStatusPanelText(1, str(QStringLiteral("msgTotalTime")) + formatDuration(0));
+}
+
+void frmAudioCD::mnuCDText_Click()
+{
+    mnuCDText->trigger();
+}
+
+void frmAudioCD::chk2secgap_Click()
+{
+    if (MainState *main = mainState())
+        main->b2secGap = chk2secgap->isChecked();
+}
+
+QString frmAudioCD::statusPanelText(int index) const
+{
+    return index >= 1 && index <= 2 ? m_panels[index - 1]->text() : QString();
+}
+
+void frmAudioCD::setStatusPanelText(int index, const QString &text)
+{
+    if (index >= 1 && index <= 2)
+        m_panels[index - 1]->setText(text);
+}
+
+// --- the list -----------------------------------------------------------------------------
+
+int frmAudioCD::currentRow() const
+{
+    const QModelIndex current = listFiles->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void frmAudioCD::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_project->count()) {
+        listFiles->setCurrentIndex(QModelIndex());
+        return;
+    }
+    listFiles->setCurrentIndex(m_project->index(row, AudioProject::ColTrack));
+}
+
+QList<int> frmAudioCD::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : listFiles->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// --- the one window -----------------------------------------------------------------------
 
 frmAudioCD *audioCDWindow()
 {
@@ -75,7 +539,10 @@ bool audioCDWindowLoaded()
 
 void unloadAudioCDWindow()
 {
-    delete g_audioCD.data();
+    if (frmAudioCD *w = g_audioCD.data()) {
+        w->Form_Unload();
+        delete w;
+    }
 }
 
 } // namespace kv

@@ -1,37 +1,179 @@
 #pragma once
-// The audio CD project window. For now it holds what the main window reads
-// and sets; the project itself comes later.
+// The audio CD project window: the track list with its buttons and context
+// menu, the default-gap box and a status bar with the total time and a bar of
+// disc usage. It is loaded once and only hidden when closed, so the project
+// it holds lives for the whole run.
+#include "audiodisc/audioProject.h"
+
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 class QAction;
+class QCheckBox;
+class QLabel;
 class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
 
 namespace kv {
+
+class DOSOutputs;
+struct MainState;
+
+// A decoder as the window found it: its program and its argument template
+// ("%s" the source, "%d" the destination), kept apart for the runs that
+// build an argument list.
+struct DecoderCommand {
+    QString program;
+    QString arguments;
+};
 
 class frmAudioCD : public QWidget {
     Q_OBJECT
 public:
+    // Design size of the window, in twips.
+    static constexpr int kDesignWidth = 7065;
+    static constexpr int kDesignHeight = 3570;
+    // The disc the bar measures: 80 minutes.
+    static constexpr int kDiscSeconds = 4800;
+
     explicit frmAudioCD(QWidget *parent = nullptr);
     ~frmAudioCD() override;
 
-    // The hidden pop-up menu of the track list and its hidden items.
+    // --- the project ---
+    AudioProject &project() { return *m_project; }
+    const AudioProject &project() const { return *m_project; }
+
+    // --- controls ---
+    QTreeView *listFiles = nullptr;
+    QPushButton *cmdAddFiles = nullptr;
+    QPushButton *cmdAddFolder = nullptr;
+    QPushButton *cmdUp = nullptr;
+    QPushButton *cmdDown = nullptr;
+    QPushButton *cmdFreedb = nullptr;
+    QCheckBox *chk2secgap = nullptr;
+    QPushButton *cmdCompile = nullptr;
+    QWidget *sbStatusBar = nullptr;
+    QProgressBar *pbCopyProgress = nullptr;
+
+    // The context menu of the list and its items.
     QMenu *mnuList = nullptr;
     QAction *mnuAddFiles = nullptr;
     QAction *mnuAddFolder = nullptr;
+    QAction *mnuRemoveFile = nullptr;
+    QAction *mnuClear = nullptr;
+    QAction *mnuSaveTracklist = nullptr;
+    QAction *mnuSplit = nullptr;
     QAction *mnuTrackUp = nullptr;
     QAction *mnuTrackDown = nullptr;
-    // Automatic Write.
+    QAction *mnuCDText = nullptr;
+    QAction *mnuFilterFilename = nullptr;
+    QAction *mnuWaveGain = nullptr;
+    QAction *mnuPause = nullptr;
+    QAction *mnuTempFolder = nullptr;
     QAction *mnuAutoWrite = nullptr;
+    QAction *mnuProperties = nullptr;
+
+    // --- state set at load ---
+    // The window's own runner for the decoders and WaveGain.
+    DOSOutputs *objDOS2 = nullptr;
+    // The file patterns Add Files accepts.
+    QString strAudioPatterns;
+    // Each decoder's command line: its program, a blank, its template.
+    QString strDecodeCmdMP3;
+    QString strDecodeCmdOGG;
+    QString strDecodeCmdFLAC;
+    QString strDecodeCmdAPE;
+    QString strDecodeCmdMPC;
+    QString strDecodeCmdAAC;
+    // The same, program and template apart, by tool label ("mp3", "ogg",
+    // "flac", "ape", "mpc", "aac"); only those whose program is set.
+    QHash<QString, DecoderCommand> decoders;
+    // The caption of cmdCompile after translation.
+    QString strCompileCaption;
+    // Width of the docked bar minus (window width - design width), twips.
+    int progressWidthOffset = 0;
+
+    // --- procedures ---
+    int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
+                     qintptr hWndOver = 0, int Timeout = 0);
+    // Enables or disables every control tagged "tagged" and restores or greys
+    // the close box.
+    void enableControls(bool Enable);
+    void enableTooltips(bool enable);
+    // Recomputes totalUsed and shows it in the bar and in panel 1.
+    void updateTotalTime();
+    // Relabels every row by the label rule.
+    void refreshTrackLabels(bool cdText);
+    // Lays the window out for its current size.
+    void resizeAll();
+    // Empties the project (Clear Project; also the unload's last step).
+    void ClearProject();
+
+    // The Activate step: tooltips and Always on Top from the main window.
+    void Form_Activate();
+    // The unload step: the size goes to the main window's authorWidth and
+    // authorHeight, the project is emptied, the runner released. Runs once.
+    void Form_Unload();
+
+    // The CD-Text switch, as a click on it.
+    void mnuCDText_Click();
+    // The default-gap box's handler (it runs on every change of the tick).
+    void chk2secgap_Click();
+
+    // --- size and status bar ---
+    // The window's outer size in twips.
+    int Width() const;
+    int Height() const;
+    void setWidth(int twips);
+    void setHeight(int twips);
+    // Width of a column of listFiles in twips.
+    int columnWidthTwips(int column) const;
+    // A panel of the status bar, counted from 1.
+    QString statusPanelText(int index) const;
+    void setStatusPanelText(int index, const QString &text);
+
+    // --- the list ---
+    // The current row (the list's focused item), -1 when there is none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The selected rows in row order.
+    QList<int> selectedRows() const;
+
+    void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void Form_Load();
+    void applyAlwaysOnTop();
+    void setColumnWidthTwips(int column, int twips);
+    void resizeTwips(int widthTwips, int heightTwips);
+
+    AudioProject *m_project = nullptr;
+    QLabel *m_panels[2] = {nullptr, nullptr};
+    int m_columnTwips[AudioProject::ColumnCount] = {0, 0, 0, 0};
+    // The outer size last set in twips and the pixels it mapped to.
+    int m_widthTwips = 0;
+    int m_heightTwips = 0;
+    int m_widthPixels = -1;
+    int m_heightPixels = -1;
+    bool m_sizeWithoutFrame = false;
+    bool m_unloaded = false;
+    bool m_loading = true;
 };
 
 // The window, created (hidden) on first use and kept until exit.
 frmAudioCD *audioCDWindow();
 bool audioCDWindowLoaded();
-// Unloads it (at exit): its size goes to the main window's authorWidth and
-// authorHeight.
+// Unloads it by code: its unload step runs, then it is gone.
 void unloadAudioCDWindow();
 
 } // namespace kv

@@ -15,8 +15,15 @@ AudioFileInfo getMediaInfo(const QString &path)
     // A fresh working record every call: nothing of an earlier file is left.
     AudioFileInfo info;
     const QString extension = file.suffix().toUpper();
-    if (extension == QLatin1String("WAV") || extension == QLatin1String("WAVE"))
+    if (extension == QLatin1String("WAV") || extension == QLatin1String("WAVE")) {
         readWAVHeader(path, info);
+    } else if (extension == QLatin1String("MP3") || extension == QLatin1String("MP2")) {
+        readID3Tags(path, info);
+        readMPEGHeader(path, info);
+    } else if (extension == QLatin1String("MPC") || extension == QLatin1String("MPP") ||
+               extension == QLatin1String("MP+") || extension == QLatin1String("APE")) {
+        readAPETag(path, info);
+    }
     info.FilePath = path;
     return info;
 }

@@ -7,15 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cerrno>
+#include <memory>
 #include <unistd.h>
 
 namespace kv {
 
 namespace {
-constexpr qint64 kBlock = 4096;
+// Large reads: the checksum then runs at the speed of the disk.
+constexpr qint64 kBlock = 1024 * 1024;
 // Pending events are handled at most this often while a file is read.
 constexpr qint64 kEventIntervalMs = 5;
 
@@ -33,9 +35,8 @@ CRC32::CRC32()
 
 void CRC32::fold(const char *data, qint64 size)
 {
-    // zlib takes and returns the finished value (the inverted register).
-    const uLong finished = crc32_z(uLong(~m_register), reinterpret_cast<const Bytef *>(data), z_size_t(size));
-    m_register = ~quint32(finished);
+    // libdeflate takes and returns the finished value (the inverted register).
+    m_register = ~quint32(libdeflate_crc32(~m_register, data, size_t(size)));
 }
 
 qint32 CRC32::AddBytes(const QByteArray &bytes)
@@ -70,46 +71,38 @@ QString CRC32::CalculateFile(const QString &strFilePath)
     const QFileInfo info(strFilePath);
     if (!info.exists() || !info.isFile())
         throw ProgramError(errFileNotFound);
-    if (info.size() == 0)
-        return QStringLiteral("00000000");
 
     QFile file(strFilePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw ProgramError(file.error() == QFileDevice::PermissionsError ? errPermissionDenied : errPathFileAccess);
 
-    qint64 remaining = info.size();
-    char buffer[kBlock + 1];
+    // Straight to the descriptor, up to the end of the file whatever size it
+    // claims (a file of the kernel's may claim 0 bytes and fail to read).
+    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    const int fd = file.handle();
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    // Straight to the descriptor: a 1 GiB file is a quarter of a million
-    // reads, and the layers above it would cost more than the checksum.
-    const int fd = file.handle();
-    auto readFully = [fd](char *into, qint64 want) {
-        qint64 got = 0;
-        while (got < want) {
-            const ssize_t n = ::read(fd, into + got, size_t(want - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw ProgramError(errDeviceIO);
-            got += n;
-        }
-    };
-    while (remaining > kBlock + 1) {
-        readFully(buffer, kBlock);
-        fold(buffer, kBlock);
-        remaining -= kBlock;
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.get(), size_t(kBlock));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ProgramError(errDeviceIO);
+        if (n == 0)
+            break;
+        fold(buffer.get(), n);
+        total += n;
         if (sinceEvents.elapsed() >= kEventIntervalMs) {
             processPendingEvents();
             sinceEvents.restart();
         }
     }
-    // The last 1 to 4097 bytes in one read.
-    readFully(buffer, remaining);
-    fold(buffer, remaining);
     file.close();
     processPendingEvents();
 
+    if (total == 0)
+        return QStringLiteral("00000000");
     return QStringLiteral("%1").arg(quint32(~m_register), 8, 16, QLatin1Char('0')).toUpper();
 }
 

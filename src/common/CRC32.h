@@ -26,7 +26,8 @@ public:
     void Clear();
     // Folds the file's bytes in and returns Value() as 8 upper-case hex
     // digits; an empty file gives "00000000" and leaves the register alone.
-    // Reads 4096 bytes at a time and keeps the windows live meanwhile.
+    // Reads in large blocks and keeps the windows live meanwhile (an event
+    // pass at most every 5 ms). A failing read raises errDeviceIO.
     // A missing file raises errFileNotFound, an unreadable one
     // errPermissionDenied or errDeviceIO.
     QString CalculateFile(const QString &strFilePath);

@@ -56,4 +56,10 @@ ProgramError::ProgramError(int number, QString description)
 {
 }
 
+ProgramError::ProgramError(int number, QString description, QString source)
+    : ProgramError(number, std::move(description))
+{
+    m_source = std::move(source);
+}
+
 } // namespace kv

@@ -36,13 +36,18 @@ QString errorDescription(int number);
 class ProgramError : public std::exception {
 public:
     explicit ProgramError(int number, QString description = QString());
+    // An error passed on by a module under its own name and number.
+    ProgramError(int number, QString description, QString source);
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
+    // The module that raised the error, "" when it is the program itself.
+    const QString &source() const { return m_source; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
     int m_number;
     QString m_description;
+    QString m_source;
     std::string m_what;
 };
 

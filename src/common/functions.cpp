@@ -91,10 +91,9 @@ QString trimAtNul(const QString &text)
 
 QString quote(const QString &text)
 {
-    if (text.contains(QLatin1Char('"')))
-        throw ProgramError(errInvalidArgument,
-                           QStringLiteral("A double quote cannot be passed to a tool in a path or name: %1").arg(text));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 // --- bit texts and hexadecimal flags ---

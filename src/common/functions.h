@@ -36,10 +36,9 @@ QString getLongPath(const QString &path);
 QString addBackslash(const QString &path);
 // The text up to its first NUL character, the whole text without one.
 QString trimAtNul(const QString &text);
-// A double quote, the text, a double quote: one argument of a tool's command
-// line. A text holding a double quote of its own cannot be one argument (the
-// quote would end it and the rest would become arguments of their own), so it
-// raises error 5 before anything runs.
+// A double quote, the text with each " of its own doubled, a double quote:
+// one argument of a tool's command line, which the runner's splitter turns
+// back into exactly the text.
 QString quote(const QString &text);
 
 // --- bit texts and hexadecimal flags ---

@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QDir>
+#include <QUrl>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -192,6 +195,8 @@ void frmDataCD::buildControls()
     tagged(listFiles);
     listFiles->installEventFilter(this);
     listFiles->viewport()->installEventFilter(this);
+    listFiles->viewport()->setAcceptDrops(true);
+    listFiles->setAcceptDrops(true);
 
     cmdAddFiles = button("cmdAddFiles", "&Add Files", 5760, 120, 1095, 330);
     cmdBrowse = button("cmdBrowse", "Add F&older", 5760, 540, 1095, 330);
@@ -256,6 +261,11 @@ void frmDataCD::buildControls()
     });
     connect(listFiles, &QTreeWidget::itemDoubleClicked, this, [this] { listFiles_DblClick(); });
     connect(cmdISOSettings, &QPushButton::clicked, this, [this] { cmdISOSettings_Click(); });
+    connect(cmdAddFiles, &QPushButton::clicked, this, [this] { cmdAddFiles_Click(); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(cmdBurn, &QPushButton::clicked, this, [this] { cmdBurn_Click(); });
+    connect(mnuAddFiles, &QAction::triggered, this, [this] { cmdAddFiles_Click(); });
+    connect(mnuAddFolder, &QAction::triggered, this, [this] { cmdBrowse_Click(); });
     connect(mnuSortableLabel, &QAction::triggered, this, [this] { mnuSortableLabel_Click(); });
     connect(mnuClearList, &QAction::triggered, this, [this] { ClearList(); });
 }
@@ -532,6 +542,25 @@ bool frmDataCD::eventFilter(QObject *watched, QEvent *event)
             listFiles_KeyDown(code, key->modifiers() & ~Qt::KeypadModifier);
             return true;
         }
+    } else if (watched == listFiles->viewport() &&
+               (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    } else if (watched == listFiles->viewport() && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QStringList paths;
+        if (drop->mimeData()) {
+            for (const QUrl &url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths << QDir::cleanPath(url.toLocalFile());
+        }
+        drop->acceptProposedAction();
+        listFiles_OLEDragDrop(paths);
+        return true;
     } else if (watched == listFiles->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         listFiles_MouseUp(mouse->button(), mouse->globalPosition().toPoint());

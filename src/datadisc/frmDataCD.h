@@ -130,6 +130,14 @@ public:
     void resizeAll();
     // Copies the window's settings into the main window's variables.
     void saveSettings();
+    // The path list of the project (written before a compile).
+    QString strFileList;
+    // The mkisofs arguments of the last getIsoCommand.
+    QString strIsoCommand;
+    // Builds strIsoCommand from the ISO options dialog and the project;
+    // returns "True".
+    QString getIsoCommand();
+
     // A new empty project (DVD-Video: with VIDEO_TS and AUDIO_TS).
     void ClearList();
     // Shows the text as the root's (the volume label); Key and Tag stay.
@@ -153,6 +161,28 @@ public:
     void rebuildTree();
     // Selects the node in the tree (no node-click run).
     void selectNode(const FolderNode *node);
+
+    // --- adding (files, folders, drops) ----------------------------------
+    // The pre-scan's count and the walks' count of the current addition.
+    double sglItemsFound = 0;
+    double sglItemsAdded = 0;
+    double PreScanAlt(const QString &SearchFolder);
+    // Adds a folder from this computer under the node of parentKey.
+    double addFolderTree(const QString &SearchFolder, const QString &parentKey, bool topLevel, bool contentsOnly);
+    // A folder made in the project (the last part of `key`) under the node
+    // of parentKey; with an empty parent key the root of a new project.
+    void addFolderNode(const QString &key, const QString &parentKey, bool startEdit);
+    // strFiles[0] a folder, then names of files in it: into the selected folder.
+    void addFiles(const QStringList &strFiles);
+    void cmdAddFiles_Click();
+    void cmdBrowse_Click();
+    // Files and folders dropped onto the list, as full paths in drop order.
+    void listFiles_OLEDragDrop(const QStringList &paths);
+    void cmdBurn_Click();
+    // The main window's last folder and Folder Contents Only state of this
+    // project kind.
+    QString &currentFolderOfKind();
+    qint16 &addFolderContentsOfKind();
 
     // Panel 1 of the status bar.
     QString statusPanelText() const;
@@ -189,6 +219,8 @@ private:
     void loadWindowSettings();
     void placeStatusBar();
     void setTwips(QWidget *control, int left, int top, int width, int height);
+    friend class DataWindowWalkHost;
+    void startCancellable();
     QIcon rowIcon(const QString &key) const;
     void setRowIcon(QTreeWidgetItem *row, const QString &key);
     void insertSorted(QTreeWidgetItem *parent, QTreeWidgetItem *child);

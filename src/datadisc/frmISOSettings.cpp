@@ -288,6 +288,39 @@ QList<QCheckBox *> frmISOSettings::lockedBoxes() const
             chkVersionNo, chkRelaxISO, chkDontRelocate, chkMulti, chkImport,    chkBootImage};
 }
 
+IsoOptions frmISOSettings::isoOptions() const
+{
+    const auto v = [](const QCheckBox *box) { return box->isChecked() ? 1 : 0; };
+    IsoOptions o;
+    o.chkUDF = v(chkUDF);
+    o.chkJoliet = v(chkJoliet);
+    o.chkLongJoliet = v(chkLongJoliet);
+    o.chkRockRidge = v(chkRockRidge);
+    o.chkISOLevel2 = v(chkISOLevel2);
+    o.chkVersionNo = v(chkVersionNo);
+    o.chkDontRelocate = v(chkDontRelocate);
+    o.chkISO1999 = v(chkISO1999);
+    o.chkRelaxISO = v(chkRelaxISO);
+    o.chkBootImage = v(chkBootImage);
+    o.chkNoEmulation = v(chkNoEmulation);
+    o.chkLoadSize = v(chkLoadSize);
+    o.chkBootInfoTable = v(chkBootInfoTable);
+    o.txtLabel = txtLabel->text();
+    o.txtSysID = txtSysID->text();
+    o.txtVolSet = txtVolSet->text();
+    o.txtVolSize = txtVolSize->text();
+    o.txtVolNo = txtVolNo->text();
+    o.txtPublisher = txtPublisher->text();
+    o.txtPreparer = txtPreparer->text();
+    o.txtApplication = txtApplication->text();
+    o.txtAbstract = txtAbstract->text();
+    o.txtBibliographic = txtBibliographic->text();
+    o.txtCopyright = txtCopyright->text();
+    o.txtLoadSize = txtLoadSize->text();
+    o.strBootImage = strBootImage;
+    return o;
+}
+
 // --- settings --------------------------------------------------------------
 
 void frmISOSettings::loadSettings()

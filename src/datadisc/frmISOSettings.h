@@ -3,6 +3,9 @@
 // and boot options and the volume descriptor texts. It is loaded once and
 // only hidden when closed, so it keeps its options for the whole run; the
 // mkisofs argument builder and the disc operations read its controls.
+#include "datadisc/isoOptions.h"
+#include "datadisc/isoCommand.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -119,6 +122,9 @@ public:
     void chkBootImage_Click();
     void chkNoEmulation_Click();
     void chkLoadSize_Click();
+
+    // The controls as the mkisofs argument builder reads them.
+    IsoOptions isoOptions() const;
 
     // The twelve boxes a DVD-Video project locks, in their order.
     QList<QCheckBox *> lockedBoxes() const;

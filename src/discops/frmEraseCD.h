@@ -1,6 +1,7 @@
 #pragma once
 // The erase dialog.
 #include <QDialog>
+#include <QIcon>
 
 namespace kv {
 
@@ -8,6 +9,8 @@ class frmEraseCD : public QDialog {
     Q_OBJECT
 public:
     explicit frmEraseCD(QWidget *parent = nullptr);
+    // The dialog's icon; the main window shows it while an operation runs.
+    static QIcon formIcon();
 };
 
 // The dialog, loaded (hidden) on first use.

@@ -8,9 +8,16 @@ SplitCommand splitCommandLine(const QString &commandLine)
     QString current;
     bool inArgument = false;
     bool quoted = false;
-    for (const QChar c : commandLine) {
+    for (qsizetype i = 0; i < commandLine.size(); ++i) {
+        const QChar c = commandLine.at(i);
         if (c == QLatin1Char('"')) {
-            quoted = !quoted;
+            if (quoted && i + 1 < commandLine.size() && commandLine.at(i + 1) == QLatin1Char('"')) {
+                // Inside quotes a doubled quote is one quote of the argument.
+                current += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
             inArgument = true;
         } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
             if (inArgument) {
@@ -24,8 +31,7 @@ SplitCommand splitCommandLine(const QString &commandLine)
         }
     }
     if (quoted) {
-        // An odd number of quotes means some argument would have to carry a
-        // quote of its own, which this rule cannot express.
+        // A quote that opens an argument and never closes it.
         out.error = QStringLiteral("The command line has an unmatched double quote and was not run: %1")
                         .arg(commandLine);
         out.arguments.clear();

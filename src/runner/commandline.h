@@ -1,7 +1,8 @@
 #pragma once
 // Splitting a composed command line into a program and its arguments, by the
 // rule of the program's command lines: blanks (space, tab) separate, double
-// quotes group and are removed, there are no escapes.
+// quotes group and are removed, and inside quotes "" stands for one " of the
+// argument. There are no other escapes; an unmatched quote refuses the line.
 #include <QString>
 #include <QStringList>
 

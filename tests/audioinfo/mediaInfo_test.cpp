@@ -69,3 +69,34 @@ TEST(GetMediaInfo, NothingOfTheFirstCallIsLeftInTheSecond)
     expect.FilePath = b;
     EXPECT_EQ(getMediaInfo(b), expect);
 }
+
+TEST(GetMediaInfo, TagReadersByExtension)
+{
+    QTemporaryDir dir;
+    const QByteArray v1 = "TAG" + QByteArray("V1 title").leftJustified(30, '\0') + QByteArray(94, '\0') + char(17);
+    const QByteArray ape = le32(1) + le32(0) + "Title" + '\0' + "A" + "APETAGEX" + le32(2000) + le32(15 + 32) + le32(1) +
+                           QByteArray(12, '\0');
+    const QByteArray audio(600, '\x11');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *title;
+    } cases[] = {
+        {"x.Mp3", audio + v1, "V1 title"},
+        {"x.MP2", audio + v1, "V1 title"},
+        {"x.mp+", audio + ape + v1, "A"},
+        {"x.MPC", audio + ape, "A"},
+        {"x.mpp", audio + ape, "A"},
+        {"x.ape", audio + ape, "A"},
+        {"x.ogg.wma", audio + ape + v1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const AudioFileInfo r = getMediaInfo(path);
+        EXPECT_EQ(r.Title, QString::fromLatin1(c.title));
+        EXPECT_EQ(r.FilePath, path);
+        EXPECT_EQ(r.Millisecs + r.Frequency + r.Channels + r.Samples, 0);
+    }
+}

@@ -77,13 +77,9 @@ TEST(Functions, TextHelpers)
     EXPECT_EQ(kv::trimAtNul(QStringLiteral("abc")), QStringLiteral("abc"));
 
     EXPECT_EQ(kv::quote(QStringLiteral("a b")), QStringLiteral("\"a b\""));
-    // A quote of its own would split the argument: refused before anything runs.
-    try {
-        kv::quote(QStringLiteral("a\" --eject \"b"));
-        ADD_FAILURE() << "no error raised";
-    } catch (const kv::ProgramError &e) {
-        EXPECT_EQ(e.number(), 5);
-    }
+    // A quote of its own is doubled, so the text stays one argument.
+    EXPECT_EQ(kv::quote(QStringLiteral("a\" --eject \"b")), QStringLiteral("\"a\"\" --eject \"\"b\""));
+    EXPECT_EQ(kv::quote(QString()), QStringLiteral("\"\""));
 
     EXPECT_EQ(kv::digitsOnly(QStringLiteral("11/19/2011 4:45")), QStringLiteral("11192011445"));
     EXPECT_EQ(kv::digitsOnly(QStringLiteral("abc")), QString());

@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "runner/DOSOutputs.h"
+#include "common/functions.h"
 #include "runner/commandline.h"
 #include "runner/linesplitter.h"
 
@@ -77,6 +78,13 @@ TEST(CommandLine, SplitsByBlanksAndQuotes)
     EXPECT_EQ(kv::splitCommandLine("\"/x y/tool\" \"p q\" r").arguments, QStringList({"/x y/tool", "p q", "r"}));
     EXPECT_EQ(kv::splitCommandLine("t a\"b c\"d \"\"").arguments, QStringList({"t", "ab cd", ""}));
     EXPECT_FALSE(kv::splitCommandLine("t \"open").error.isEmpty());
+    // Inside quotes "" is one quote of the argument, so quote() round-trips.
+    EXPECT_EQ(kv::splitCommandLine("t \"a\"\"b\" \"\"\"\"\"\" \"x\"\"\"").arguments,
+              QStringList({"t", "a\"b", "\"\"", "x\""}));
+    for (const QString &text : {QStringLiteral("a\" --eject \"b"), QStringLiteral("\""), QStringLiteral("\"\" x"),
+                                QStringLiteral(" $(touch x) `y` 'z' \\")})
+        EXPECT_EQ(kv::splitCommandLine("p " + kv::quote(text)).arguments, QStringList({"p", text}));
+    EXPECT_FALSE(kv::splitCommandLine("t \"a\"\"").error.isEmpty());
     EXPECT_FALSE(kv::splitCommandLine("   ").error.isEmpty());
 }
 

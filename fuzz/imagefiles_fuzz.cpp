@@ -1,0 +1,46 @@
+// The description-file readers on any bytes: the sector-size scan of TOC
+// files and CUE sheets, the FILE/DATAFILE check of both kinds (in a folder
+// that holds the data files they may name) and toc-info's summary parse.
+#include "common/errors.h"
+#include "discops/imagefiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+struct Folder {
+    QTemporaryDir dir;
+    Folder()
+    {
+        for (const char *name : {"image.bin", "disc.bin", "track01.wav"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("data");
+        }
+    }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Folder folder;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto ignore = [](const kv::ProgramError &, int) {};
+    const qint16 toc = kv::scanTrackSectorSize(bytes, false, ignore);
+    const qint16 cue = kv::scanTrackSectorSize(bytes, true, ignore);
+    (void)toc;
+    (void)cue;
+    (void)kv::tocInfoBlocks(QString::fromUtf8(bytes));
+    for (const bool isCue : {true, false}) {
+        try {
+            const QString path = folder.dir.filePath(isCue ? QStringLiteral("image.cue") : QStringLiteral("disc.toc"));
+            const kv::SheetCheck check = isCue ? kv::checkCueSheet(path, bytes) : kv::checkTocFile(path, bytes);
+            if (check.stopped() && !check.findings.isEmpty())
+                __builtin_trap(); // a stopped check offers nothing
+        } catch (const kv::ProgramError &) {
+        }
+    }
+    return 0;
+}

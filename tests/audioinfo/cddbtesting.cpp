@@ -1,0 +1,45 @@
+#include "cddbtesting.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kvtest {
+
+QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut)
+{
+    const QString sox = findTool(QStringLiteral("sox"));
+    const QString toc2cddb = findTool(QStringLiteral("toc2cddb"));
+    if (sox.isEmpty() || toc2cddb.isEmpty())
+        return QByteArray();
+    const QString folder = fixtureFolder(QStringLiteral("cddb"));
+    if (folderOut)
+        *folderOut = folder;
+    const int frames[] = {13501, 15000, 16539};
+    QByteArray toc = "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n"
+                     "  LANGUAGE 0 { TITLE \"Some Title\" PERFORMER \"Some Artist\" }\n}\n";
+    for (int i = 0; i < 3; ++i) {
+        const QString wav = QStringLiteral("%1.wav").arg(frames[i]);
+        if (!QFile::exists(QDir(folder).filePath(wav))) {
+            // The rate goes before -n: it is the null input's format.
+            const QStringList args = {QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                                      QStringLiteral("-b"), QStringLiteral("16"),   QStringLiteral("-n"), wav,
+                                      QStringLiteral("trim"), QStringLiteral("0"),
+                                      QStringLiteral("%1s").arg(qint64(frames[i]) * 588)};
+            if (runProgram(sox, args, nullptr, folder) != 0)
+                return QByteArray();
+        }
+        toc += "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"" + trackTitles.value(i).toUtf8() +
+               "\" PERFORMER \"Artist\" } }\nFILE \"" + wav.toUtf8() + "\" 0\n";
+    }
+    QFile file(QDir(folder).filePath(QStringLiteral("entry.toc")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QByteArray();
+    file.write(toc);
+    file.close();
+    QByteArray out;
+    if (runProgram(toc2cddb, {QStringLiteral("entry.toc")}, &out, folder) != 0)
+        return QByteArray();
+    return out;
+}
+
+} // namespace kvtest

@@ -1,0 +1,83 @@
+#pragma once
+// The base of the disc operation tests: a real main window on a program
+// folder with fake tools, its parsers on a clock the test moves, and a
+// record of every status line change with the bar, caption and icon then.
+#include "app/cSysTray.h"
+#include "app/frmLog.h"
+#include "app/frmMain.h"
+#include "common/functions.h"
+#include "common/strings.h"
+#include "support/mainwindowtest.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QProgressBar>
+
+namespace kvtest {
+
+struct StatusChange {
+    QString text;
+    int value = 0;
+    int maximum = 0;
+    QString caption;
+    bool busyIcon = false;
+    QString trayTip;
+};
+
+struct DiscWindowTest : MainWindowTest {
+    qint64 clockMs = 1000000;
+    // Added to the clock at every reading (0: the clock stands still).
+    qint64 clockStep = 0;
+    QList<StatusChange> changes;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        kv::resetDefaultStrings();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        kv::resetDefaultStrings();
+    }
+    void start(const QStringList &tools = {QStringLiteral("cdrdao"), QStringLiteral("mkisofs")})
+    {
+        for (const QString &t : tools)
+            home.installFake(t);
+        startWindow();
+        const auto clock = [this] {
+            clockMs += clockStep;
+            return clockMs;
+        };
+        w->writeParser.throttle.setClock(clock);
+        w->dvdParser.throttle.setClock(clock);
+        QObject::connect(w->txtStatus, &QLineEdit::textChanged, w.get(), [this](const QString &text) {
+            changes.append({text, w->ProgressBar1->value(), w->ProgressBar1->maximum(), w->windowTitle(),
+                            w->showsBusyIcon(), w->cSysTray1()->TrayTip()});
+        });
+        prompts->asked.clear();
+    }
+    QString tool(const QString &name) const { return kv::quote(home.external() + QLatin1Char('/') + name); }
+    QStringList statusTexts() const
+    {
+        QStringList out;
+        for (const auto &c : changes)
+            out << c.text;
+        return out;
+    }
+    QStringList sounds() const
+    {
+        QStringList out;
+        for (const auto &a : prompts->asked)
+            if (a.kind == QLatin1String("playSound"))
+                out << a.text;
+        return out;
+    }
+    QString logText() const
+    {
+        w->logWindow()->flush();
+        return w->logWindow()->text();
+    }
+};
+
+} // namespace kvtest
