@@ -196,7 +196,7 @@ void frmMain::mnuDeviceSettings_Click()
 
 void frmMain::mnuLanguages_Click()
 {
-    if (chkAutoHide->isChecked()) {
+    if (hasValue1(chkAutoHide)) {
         setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
         showSettings(false);
     }
