@@ -127,15 +127,24 @@ public:
     void enableControls(bool Enable, bool CancelEnable) override;
     void showSettings(bool enabled);
     void autoHideSettings();
-    // Heights in twips: the whole window, and its inner area below the menu bar.
+    // Heights in twips: the whole window, and its inner area between the menu
+    // bar and the status bar.
     int windowHeightTwips() const;
     int innerHeightTwips() const;
     void setWindowHeightTwips(int twips);
+    // intChromeHeight and the two window heights from the window as it is now.
+    void measureWindowChrome();
+    // Measures again and restores the inner height of the panel's state, once
+    // the window is shown or its frame, menu bar or status bar change.
+    void refitWindowHeight();
     int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
                      qintptr hWndOver = 0, int Timeout = 0) override;
     // The control's busy marker ("tagged" or empty).
     static QString tagOf(const QWidget *control);
     static void setTag(QWidget *control, const QString &tag);
+    // A check box "is 1": plainly ticked. The grey state (2) counts only
+    // where any value other than unticked does (isChecked()).
+    static bool hasValue1(const QCheckBox *box);
     // The window's close box; greyed while busy.
     bool closeButtonEnabled() const { return m_closeEnabled; }
 
@@ -200,6 +209,12 @@ public:
         frmMain &m_window;
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
+
+    // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
+    // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag
+    // (see discops/discstatus.h); offers the erase of a used rewritable disc.
+    QString discStatus();
+    void discErase(const QString &eraseMode) override;
 
     // --- image files (frmMain_images.cpp) ------------------------------------
     // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
@@ -417,6 +432,7 @@ private:
     QHash<QString, std::function<void()>> m_nullHandlers;
     frmLog *m_log = nullptr;
     bool m_unloaded = false;
+    bool m_chromeMeasured = false;
 };
 
 // The one main window of the program (null before it exists).

@@ -196,7 +196,7 @@ void frmMain::mnuDeviceSettings_Click()
 
 void frmMain::mnuLanguages_Click()
 {
-    if (chkAutoHide->isChecked()) {
+    if (hasValue1(chkAutoHide)) {
         setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
         showSettings(false);
     }
@@ -377,16 +377,6 @@ void runDiscOperation(const frmMain &main, const char *name)
 void frmMain::readTOCToFile()
 {
     runDiscOperation(*this, "readTOCToFile");
-}
-
-void frmMain::mnuResetWriter_Click()
-{
-    runDiscOperation(*this, "mnuResetWriter_Click");
-}
-
-void frmMain::mnuErase_Click()
-{
-    runDiscOperation(*this, "mnuErase_Click");
 }
 
 void frmMain::mnuReadCD_Click()

@@ -139,9 +139,7 @@ void frmMain::runStartupSteps()
     });
     step(19, [&] {
         setWindowHeightTwips(2120);
-        intChromeHeight = windowHeightTwips() - innerHeightTwips() - 725;
-        intHeightCollapsed = intChromeHeight + 2120;
-        intHeightExpanded = intChromeHeight + 5565;
+        measureWindowChrome();
         setWindowHeightTwips(intHeightCollapsed);
     });
     step(20, [&] { placeAtStartupPosition(); });
@@ -246,7 +244,7 @@ void frmMain::placeAtStartupPosition()
         pos.setY(int(top / tpp));
     move(pos);
     if (!okLeft || !okTop || bar < 0)
-        throw std::runtime_error("the start position is not two numbers joined by \"|\"");
+        throw ProgramError(errTypeMismatch);
 }
 
 } // namespace kv

@@ -169,7 +169,7 @@ void frmMain::Form_Resize()
                 m_log->hide();
         });
         trap.step(2, [&] {
-            if (chkMinToTray->isChecked()) {
+            if (hasValue1(chkMinToTray)) {
                 hide();
                 cSysTray1()->setInTray(true);
                 // Back to the normal state while hidden, so that Restore
@@ -182,7 +182,7 @@ void frmMain::Form_Resize()
         return;
     }
     trap.step(3, [&] {
-        if (!(chkAutoHide->isChecked() && menuChecked(QStringLiteral("mnuDeviceSettings"))))
+        if (!(hasValue1(chkAutoHide) && menuChecked(QStringLiteral("mnuDeviceSettings"))))
             showLog(menuChecked(QStringLiteral("mnuLog")));
     });
     trap.step(4, [&] {
@@ -239,6 +239,7 @@ void frmMain::Form_Unload()
             disconnect(objDOS, nullptr, this, nullptr);
         }
     });
+    step([&] { unsubclassForm(); });
     step([&] { enableTextbox(); });
     step([&] { cSysTray1()->setInTray(false); });
     step([&] {

@@ -196,11 +196,18 @@ TEST_F(MenuFixture, OnlyCtrlShiftTOnWriteReadsTheToc)
 TEST_F(MenuFixture, DiscCommandsCallTheirProcedures)
 {
     QStringList called;
-    for (const char *op : {"mnuResetWriter_Click", "mnuErase_Click", "mnuReadCD_Click", "mnuVerify_Click"})
+    for (const char *op : {"mnuReadCD_Click", "mnuVerify_Click"})
         w->discOperations[op] = [&called, op] { called << op; };
-    for (const char *item : {"mnuResetWriter", "mnuErase", "mnuReadCD", "mnuVerify"})
+    for (const char *item : {"mnuReadCD", "mnuVerify"})
         w->menuItem(item)->trigger();
-    EXPECT_EQ(called, QStringList({"mnuResetWriter_Click", "mnuErase_Click", "mnuReadCD_Click", "mnuVerify_Click"}));
+    EXPECT_EQ(called, QStringList({"mnuReadCD_Click", "mnuVerify_Click"}));
+    // Reset and Erase are there: without a writer each asks for one.
+    for (const char *item : {"mnuResetWriter", "mnuErase"}) {
+        prompts->asked.clear();
+        w->menuItem(item)->trigger();
+        ASSERT_EQ(prompts->asked.size(), 1) << item;
+        EXPECT_EQ(prompts->asked[0].text, kv::str("msgSelectWriter")) << item;
+    }
 }
 
 TEST_F(MenuFixture, CopyOnTheFlyRestoresTheMode)

@@ -113,6 +113,25 @@ TEST_F(CddbClientTest, QueryRepliesGiveRowsAndOneQuitEach)
     }
 }
 
+TEST_F(CddbClientTest, AReplyCutByTheCloseCountsAsItStands)
+{
+    server.answer(QStringLiteral("cddb query"),
+                  {"211 Found inexact matches, list follows (until terminating `.')\r\nrock 7a0b1c0d Some Artist / "
+                   "Some Title\r\nblues 7a0b"},
+                  true);
+    query();
+    EXPECT_EQ(view.rows, (QList<CddbRow>{kRock}));
+    EXPECT_EQ(view.states().last(), QStringLiteral("Connection Closed."));
+
+    kvtest::FakeCddbServer entry;
+    entry.answer(QStringLiteral("cddb read"), {kEntryStatus + "DTITLE=A / B\r\nTTITLE0=x / y\r\nTTITLE1=z"}, true);
+    view.server = entry.address();
+    read(kRock);
+    EXPECT_EQ(view.tracks, (QStringList{QStringLiteral("x / y"), QStringLiteral("z")}));
+    EXPECT_EQ(client.strDiscArtist, QStringLiteral("A"));
+    EXPECT_TRUE(view.questions.isEmpty());
+}
+
 TEST_F(CddbClientTest, ReadsAnEntryMadeByToc2cddb)
 {
     KV_REQUIRE_TOOL(sox, "sox");

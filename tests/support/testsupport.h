@@ -134,3 +134,41 @@ void addFuzzSeed(const QString &target, const QString &path);
         else                                                                                              \
             GTEST_SKIP() << "missing tool " << name;                                                      \
     }
+
+namespace kvtest {
+
+// An X server of the test's own (Xvfb) with a window manager (openbox) on it,
+// for what only real window frames show. Both live as long as the object.
+class WindowManagerDisplay {
+public:
+    WindowManagerDisplay();
+    ~WindowManagerDisplay();
+    WindowManagerDisplay(const WindowManagerDisplay &) = delete;
+    WindowManagerDisplay &operator=(const WindowManagerDisplay &) = delete;
+    // ":<n>" once the server and the window manager are up; "" otherwise,
+    // with the reason in error().
+    QString display() const { return m_display; }
+    QString error() const { return m_error; }
+    // Runs this test binary again on the display (platform xcb) with only the
+    // tests `gtestFilter` names; returns its exit code, its output in *output.
+    int runTests(const QString &gtestFilter, QByteArray *output) const;
+
+private:
+    struct Impl;
+    Impl *d;
+    QString m_display;
+    QString m_error;
+};
+
+} // namespace kvtest
+
+// Binds `var` to a running WindowManagerDisplay, or skips the test when Xvfb
+// or openbox is missing (fails it under CI=true).
+#define KV_REQUIRE_WINDOW_MANAGER(var)                                                                   \
+    ::kvtest::WindowManagerDisplay var;                                                                   \
+    if (var.display().isEmpty()) {                                                                        \
+        if (::kvtest::toolsRequired())                                                                    \
+            FAIL() << var.error().toStdString();                                                          \
+        else                                                                                              \
+            GTEST_SKIP() << var.error().toStdString();                                                    \
+    }
