@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <list>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,15 @@ public:
     // After a rename: every node below `node` whose Tag begins with oldPath
     // (exactly) gets newPath in place of that beginning.
     void ReTagChildren(FolderNode *node, const QString &oldPath, const QString &newPath);
+
+    // A rename of the entry `key` of `folder` to what the user typed: the
+    // name passes fileNameCheck; a blank name, one with CR or LF, and the
+    // exact name of another entry of the folder are refused (nullopt). A
+    // folder's node takes the new Text and Tag and the Tags below follow;
+    // Keys, OrigName, sizes stay. Returns the name now shown.
+    std::optional<QString> renameEntry(FolderNode *folder, const QString &key, const QString &typed);
+    // The same for a folder node (not the root), through its entry.
+    std::optional<QString> renameFolder(FolderNode *node, const QString &typed);
 
     // The folder's path on the disc: its Tag after the root's Tag, "\"
     // first ("" for the root). The label never plays a part.
