@@ -99,7 +99,7 @@ public:
 
     // A folder made inside the project under parent: the first Key among
     // parent's Key & "\" & name, then name & "(1)", "(2)", ... that no node
-    // holds and that is no entry key of parent; its entry (Size 0, no
+    // holds and that is no entry key or shown name in parent; its entry (Size 0, no
     // source, IconKey "folder") goes into parent's collection. Null when the
     // name holds a line break.
     FolderNode *addFolderNode(FolderNode *parent, const QString &name);
