@@ -33,6 +33,8 @@
 
 namespace kv {
 
+void installLabelEditors(frmDataCD *w);
+
 namespace {
 
 QPointer<frmDataCD> g_dataCD;
@@ -55,6 +57,15 @@ void setTag(QWidget *control, const QString &tag)
 QString tagOf(const QWidget *control)
 {
     return control->property("Tag").toString();
+}
+
+// A name edit is open in the view.
+bool editorOpen(const QAbstractItemView *view)
+{
+    for (const QLineEdit *editor : view->viewport()->findChildren<QLineEdit *>())
+        if (!editor->isHidden())
+            return true;
+    return false;
 }
 
 QPixmap standardPicture(QStyle::StandardPixmap which)
@@ -268,6 +279,12 @@ void frmDataCD::buildControls()
     connect(mnuAddFolder, &QAction::triggered, this, [this] { cmdBrowse_Click(); });
     connect(mnuSortableLabel, &QAction::triggered, this, [this] { mnuSortableLabel_Click(); });
     connect(mnuClearList, &QAction::triggered, this, [this] { ClearList(); });
+    connect(mnuEditDest, &QAction::triggered, this, [this] { mnuEditDest_Click(); });
+    connect(mnuNewFolder, &QAction::triggered, this, [this] { mnuNewFolder_Click(); });
+    connect(mnuRemoveFile, &QAction::triggered, this, [this] { mnuRemoveFile_Click(); });
+    connect(cmdRemoveFile, &QPushButton::clicked, this, [this] { mnuRemoveFile_Click(); });
+    installLabelEditors(this);
+    treeFolders->installEventFilter(this);
 }
 
 // --- load and activation -------------------------------------------------------
@@ -526,6 +543,14 @@ bool frmDataCD::eventFilter(QObject *watched, QEvent *event)
                 imgSplitter_MouseUp();
             return true;
         }
+    } else if ((watched == treeFolders || watched == listFiles) && event->type() == QEvent::KeyPress &&
+               editorOpen(static_cast<QAbstractItemView *>(watched))) {
+        // Keys of a name edit (Enter ends it) reach the view too: not ours.
+        return false;
+    } else if (watched == treeFolders && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        treeFolders_KeyDown(key == Qt::Key_Delete ? 46 : key == Qt::Key_F2 ? 113 : 0);
+        return key == Qt::Key_F2;
     } else if (watched == listFiles && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         int code = 0;

@@ -184,6 +184,19 @@ public:
     QString &currentFolderOfKind();
     qint16 &addFolderContentsOfKind();
 
+    // --- editing -------------------------------------------------------
+    // End of a row's name edit: false refuses it (the old name stays);
+    // NewString may be changed and is what the row then shows.
+    bool listFiles_AfterLabelEdit(const QString &rowTag, QString &NewString);
+    // End of a node's label edit, the same way.
+    bool treeFolders_AfterLabelEdit(const QString &nodeKey, QString &NewString);
+    void treeFolders_KeyDown(int KeyCode);
+    void mnuEditDest_Click();
+    void mnuNewFolder_Click();
+    void mnuRemoveFile_Click();
+    // Takes the node and everything below it out of the tree view.
+    void removeTreeNode(const FolderNode *node);
+
     // Panel 1 of the status bar.
     QString statusPanelText() const;
     void setStatusPanelText(const QString &text);

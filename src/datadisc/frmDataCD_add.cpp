@@ -117,6 +117,7 @@ double frmDataCD::addFolderTree(const QString &SearchFolder, const QString &pare
 
 void frmDataCD::addFolderNode(const QString &key, const QString &parentKey, bool startEdit)
 {
+    QString made;
     if (parentKey.isEmpty()) {
         project.newProject(key);
         rebuildTree();
@@ -124,6 +125,7 @@ void frmDataCD::addFolderNode(const QString &key, const QString &parentKey, bool
     } else if (FolderNode *parent = project.node(parentKey)) {
         const QString name = key.mid(key.lastIndexOf(QLatin1Char('\\')) + 1);
         if (FolderNode *node = project.addFolderNode(parent, name)) {
+            made = node->Text;
             addTreeNode(node);
             if (QTreeWidgetItem *p = treeItem(parent))
                 p->setExpanded(true);
@@ -131,10 +133,10 @@ void frmDataCD::addFolderNode(const QString &key, const QString &parentKey, bool
     }
     if (FolderNode *selected = selectedNode())
         loadFolderObjects(selected->Key);
-    if (!startEdit)
+    if (!startEdit || made.isEmpty())
         return;
     // The new folder's row, ready for its name.
-    const QString rowKey = QStringLiteral("Key") + key.mid(key.lastIndexOf(QLatin1Char('\\')) + 1);
+    const QString rowKey = QStringLiteral("Key") + made;
     for (int i = 0; i < listFiles->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = listFiles->topLevelItem(i);
         if (row->data(0, KeyRole).toString() == rowKey) {

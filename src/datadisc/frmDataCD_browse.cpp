@@ -70,6 +70,7 @@ QTreeWidgetItem *frmDataCD::addTreeNode(FolderNode *node)
     auto *item = new QTreeWidgetItem;
     item->setText(0, node->Text);
     item->setData(0, KeyRole, node->Key);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     m_treeItems.insert(node, item);
     if (!node->parent) {
         item->setIcon(0, ImageListTree.icon(QStringLiteral("folder_open")));
