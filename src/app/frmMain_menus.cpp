@@ -374,6 +374,21 @@ void runDiscOperation(const frmMain &main, const char *name)
 }
 } // namespace
 
+void frmMain::copyDisc()
+{
+    runDiscOperation(*this, "copyDisc");
+}
+
+void frmMain::writeDataCD()
+{
+    runDiscOperation(*this, "writeDataCD");
+}
+
+void frmMain::writeDVDImage()
+{
+    runDiscOperation(*this, "writeDVDImage");
+}
+
 void frmMain::readTOCToFile()
 {
     runDiscOperation(*this, "readTOCToFile");

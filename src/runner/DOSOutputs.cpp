@@ -28,6 +28,7 @@ void DOSOutputs::killInstantly()
 {
     if (!m_process || m_pid <= 0)
         return;
+    m_killed = true;
     // The tool runs in a process group of its own: end all of it, so a
     // pipeline behind a shell stops writing too.
     ::kill(-pid_t(m_pid), SIGKILL);
@@ -59,6 +60,7 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
     Q_UNUSED(fOEMConvert); // the console code page is UTF-8 here
     m_totalOutput.clear();
     m_lastError.clear();
+    m_killed = false;
     if (sCommandLine.isEmpty())
         return false;
     if (!fStdOut && !fStdErr)
