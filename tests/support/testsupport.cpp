@@ -71,7 +71,8 @@ bool ProgramProcess::running() const
 
 int ProgramProcess::wait(int timeoutMs)
 {
-    if (!d->process.waitForFinished(timeoutMs))
+    // An ended process has nothing to wait for (waitForFinished says false).
+    if (d->process.state() != QProcess::NotRunning && !d->process.waitForFinished(timeoutMs))
         return -1;
     return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
 }
