@@ -437,6 +437,7 @@ private:
     frmLog *m_log = nullptr;
     bool m_unloaded = false;
     bool m_chromeMeasured = false;
+    bool m_closeDeferred = false; // a close request waits for a modal window
 };
 
 // The one main window of the program (null before it exists).
