@@ -105,6 +105,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connectDriveOptionControls();
     registerOutputParsers();
     connectDiscCommands();
+    registerChecksumVerifier();
 }
 
 frmMain::~frmMain()

@@ -227,6 +227,14 @@ public:
     // cdrdao toc-info's block count of a TOC file, "0" when none.
     QString tocInfo(const QString &tocFile);
 
+    // --- verifying a checksum file (frmMain_verify.cpp) ----------------------
+    // Fills the Verify Checksum entry of discOperations.
+    void registerChecksumVerifier();
+    // Asks for the checksum file and verifies it.
+    void verifyChecksumDialog();
+    // Checks every file the SFV file lists; the report goes to the command log window.
+    void CheckCRC32(const QString &ChecksumFile);
+
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
     void cmdSwitches_Click();
