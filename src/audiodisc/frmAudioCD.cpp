@@ -59,6 +59,7 @@ frmAudioCD::frmAudioCD(QWidget *parent)
     m_project = new AudioProject(this);
     createControls();
     createMenu();
+    connectTrackCommands();
     Form_Load();
     m_loading = false;
     resizeAll();

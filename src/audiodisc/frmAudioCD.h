@@ -5,10 +5,13 @@
 // it holds lives for the whole run.
 #include "audiodisc/audioProject.h"
 #include "audiodisc/decoderRuns.h"
+#include "audioinfo/mdlMediaInfo.h"
 
 #include <QHash>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -154,6 +157,39 @@ public:
     // The selected rows in row order.
     QList<int> selectedRows() const;
 
+    // --- adding tracks and editing the list ---
+    // Adds one file: a track list goes to its reader; an audio file whose
+    // decoder is there becomes a track (the new last row) unless the CD
+    // audio format rule refuses it. Pause "" takes the default gap, Length ""
+    // the whole file. Callers update the total time and the controls.
+    void addTrack(const QString &path, const QString &Pause, const QString &Start, const QString &Length);
+    // Adds the plain files directly in a folder, sorted.
+    void addFolder(const QString &folder);
+    // The readers of track lists.
+    void importCUEFile(const QString &path);
+    void importTOCFile(const QString &path);
+    void importTrackList(const QString &path);
+    // The media query addTrack asks (getMediaInfo unless a test sets one).
+    std::function<AudioFileInfo(const QString &path)> mediaInfoQuery;
+    // Told the reader ("cue", "toc" or "tracklist") and the path whenever a
+    // track list is handed to its reader.
+    std::function<void(const QString &reader, const QString &path)> trackListReaderCalled;
+
+    // The commands.
+    void mnuAddFiles_Click();
+    void mnuAddFolder_Click();
+    // Files and folders dropped on the list, in the order given.
+    void listFiles_OLEDragDrop(const QStringList &paths);
+    void mnuRemoveFile_Click();
+    void mnuTrackUp_Click();
+    void mnuTrackDown_Click();
+    // A click on a column header (0 = the first column).
+    void listFiles_ColumnClick(int column);
+    void mnuPause_Click();
+    void listFiles_DblClick();
+    // Shows mnuList at the mouse position.
+    void showListMenu(const QPoint &globalPos);
+
     void setVisible(bool visible) override;
 
 protected:
@@ -164,6 +200,8 @@ protected:
 private:
     void createControls();
     void createMenu();
+    void connectTrackCommands();
+    void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();
     void setColumnWidthTwips(int column, int twips);
