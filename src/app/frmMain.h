@@ -5,6 +5,7 @@
 #include "app/mainState.h"
 #include "app/settingsFile.h"
 #include "discops/outputparsers.h"
+#include "discops/readparsers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -200,6 +201,18 @@ public:
         frmMain &m_window;
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
+
+    // --- reading a disc (frmMain_read.cpp) -------------------------------------
+    // The TOC probe: True when the Leadout gave the disc's size (sglTOCSize).
+    bool ReadTOC();
+    // cdrdao's whole TOC read into FileName; True for exit code 0.
+    bool ReadTOCFull(const QString &FileName);
+    void setupReadCd();
+    bool readcd(const QString &readCommand);
+    bool recieveTOC(const QString &strCommandPart);
+    bool checkRead(const QString &strCommandPart);
+    void recieveReadCD(const QString &strCommandPart = QString());
+    ReadProgress readProgress;
 
     // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
     // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag

@@ -389,16 +389,6 @@ void frmMain::writeDVDImage()
     runDiscOperation(*this, "writeDVDImage");
 }
 
-void frmMain::readTOCToFile()
-{
-    runDiscOperation(*this, "readTOCToFile");
-}
-
-void frmMain::mnuReadCD_Click()
-{
-    runDiscOperation(*this, "mnuReadCD_Click");
-}
-
 void frmMain::mnuVerify_Click()
 {
     runDiscOperation(*this, "mnuVerify_Click");

@@ -174,8 +174,13 @@ TEST_F(MenuFixture, DeviceSettingsAndStatusBarDoubleClick)
 
 TEST_F(MenuFixture, OnlyCtrlShiftTOnWriteReadsTheToc)
 {
-    int reads = 0;
-    w->discOperations["readTOCToFile"] = [&] { ++reads; };
+    // The TOC read starts with its save dialog.
+    const auto saveDialogs = [&] {
+        int n = 0;
+        for (const auto &a : prompts->asked)
+            n += a.kind == "fileDialog" && a.text == "Cdrdao Image File (*.toc)|*.toc";
+        return n;
+    };
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -188,20 +193,30 @@ TEST_F(MenuFixture, OnlyCtrlShiftTOnWriteReadsTheToc)
         {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, 0},
     };
     for (const auto &c : cases) {
-        reads = 0;
+        prompts->asked.clear();
         keyUp(w->cmdWrite, c.key, c.mods);
-        EXPECT_EQ(reads, c.expected) << int(c.key) << " " << int(c.mods);
+        EXPECT_EQ(saveDialogs(), c.expected) << int(c.key) << " " << int(c.mods);
     }
+    // Not while an operation runs.
+    prompts->asked.clear();
+    {
+        kv::frmMain::OperationGuard busy(*w);
+        keyUp(w->cmdWrite, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(saveDialogs(), 0);
 }
 
 TEST_F(MenuFixture, DiscCommandsCallTheirProcedures)
 {
     QStringList called;
-    for (const char *op : {"mnuReadCD_Click", "mnuVerify_Click"})
-        w->discOperations[op] = [&called, op] { called << op; };
-    for (const char *item : {"mnuReadCD", "mnuVerify"})
-        w->menuItem(item)->trigger();
-    EXPECT_EQ(called, QStringList({"mnuReadCD_Click", "mnuVerify_Click"}));
+    w->discOperations["mnuVerify_Click"] = [&called] { called << "mnuVerify_Click"; };
+    w->menuItem("mnuVerify")->trigger();
+    EXPECT_EQ(called, QStringList({"mnuVerify_Click"}));
+    // Read to Image is there: without a reader it asks for one.
+    prompts->asked.clear();
+    w->menuItem("mnuReadCD")->trigger();
+    ASSERT_EQ(prompts->asked.size(), 1);
+    EXPECT_EQ(prompts->asked[0].text, kv::str("msgSelectReader"));
     // Reset and Erase are there: without a writer each asks for one.
     for (const char *item : {"mnuResetWriter", "mnuErase"}) {
         prompts->asked.clear();
