@@ -374,11 +374,6 @@ void runDiscOperation(const frmMain &main, const char *name)
 }
 } // namespace
 
-void frmMain::copyDisc()
-{
-    runDiscOperation(*this, "copyDisc");
-}
-
 void frmMain::writeDataCD()
 {
     runDiscOperation(*this, "writeDataCD");

@@ -22,6 +22,7 @@
 #include "support/mainwindowtest.h"
 
 #include "runner/DOSOutputs.h"
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using kv::frmMain;
@@ -239,11 +240,19 @@ TEST_F(MenuFixture, CopyOnTheFlyRestoresTheMode)
     w->AllDevices.add("1", writer);
     w->cmbWriterDevice->addItem("1,0,0: WRITER");
     w->currentMode = "WRITE CD";
+    // The copy runs up to its probe of the (empty) reader; the status it
+    // then sets is noted with the mode in force. The reader list holds every
+    // drive in record order.
+    kv::DeviceInfo reader;
+    reader.DeviceID = "2,0,0";
+    w->AllDevices.add("2", reader);
+    w->cmbReaderDevice->addItems({"1,0,0: WRITER", "2,0,0: READER"});
+    w->cmbReaderDevice->setCurrentIndex(1);
     QString modeDuringCopy;
-    w->discOperations["copyDisc"] = [&] {
-        modeDuringCopy = w->currentMode;
-        w->ChangeCurrentMode("READ CD"); // whatever the copy did
-    };
+    QObject::connect(w->txtStatus, &QLineEdit::textChanged, w.get(), [&](const QString &t) {
+        if (t == "Copy Operation Cancelled")
+            modeDuringCopy = w->currentMode;
+    });
     w->menuItem("mnuCopyCD")->trigger();
     EXPECT_EQ(modeDuringCopy, QString("COPY CD"));
     EXPECT_EQ(w->currentMode, QString("WRITE CD"));
