@@ -51,6 +51,9 @@ public:
     double LeftTwips() const;
     double TopTwips() const;
     void moveTwips(double left, double top);
+    // Makes the window as wide as `outerWidth` pixels, frame included (the
+    // main window's width, so the docked edges line up).
+    void matchOuterWidth(int outerWidth);
 
     // The font dialog (fixed-pitch screen fonts): the chosen font, or none
     // when cancelled. Tests install their own; returns the previous one.

@@ -128,15 +128,24 @@ public:
     void enableControls(bool Enable, bool CancelEnable) override;
     void showSettings(bool enabled);
     void autoHideSettings();
-    // Heights in twips: the whole window, and its inner area below the menu bar.
+    // Heights in twips: the whole window, and its inner area between the menu
+    // bar and the status bar.
     int windowHeightTwips() const;
     int innerHeightTwips() const;
     void setWindowHeightTwips(int twips);
+    // intChromeHeight and the two window heights from the window as it is now.
+    void measureWindowChrome();
+    // Measures again and restores the inner height of the panel's state, once
+    // the window is shown or its frame, menu bar or status bar change.
+    void refitWindowHeight();
     int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
                      qintptr hWndOver = 0, int Timeout = 0) override;
     // The control's busy marker ("tagged" or empty).
     static QString tagOf(const QWidget *control);
     static void setTag(QWidget *control, const QString &tag);
+    // A check box "is 1": plainly ticked. The grey state (2) counts only
+    // where any value other than unticked does (isChecked()).
+    static bool hasValue1(const QCheckBox *box);
     // The window's close box; greyed while busy.
     bool closeButtonEnabled() const { return m_closeEnabled; }
 
@@ -230,6 +239,14 @@ public:
     qint64 imageSize(QString &tocFile);
     // cdrdao toc-info's block count of a TOC file, "0" when none.
     QString tocInfo(const QString &tocFile);
+
+    // --- verifying a checksum file (frmMain_verify.cpp) ----------------------
+    // Fills the Verify Checksum entry of discOperations.
+    void registerChecksumVerifier();
+    // Asks for the checksum file and verifies it.
+    void verifyChecksumDialog();
+    // Checks every file the SFV file lists; the report goes to the command log window.
+    void CheckCRC32(const QString &ChecksumFile);
 
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
@@ -440,6 +457,8 @@ private:
     QHash<QString, std::function<void()>> m_nullHandlers;
     frmLog *m_log = nullptr;
     bool m_unloaded = false;
+    bool m_chromeMeasured = false;
+    bool m_closeDeferred = false; // a close request waits for a modal window
 };
 
 // The one main window of the program (null before it exists).

@@ -75,6 +75,23 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
         qWarning("%s", qPrintable(cmd.error));
         return false;
     }
+    return ExecuteArguments(cmd.arguments, buffSize, MillisecondRefreshRate, sStartingDirectory, fStdOut, fStdErr,
+                            fOEMConvert);
+}
+
+bool DOSOutputs::ExecuteArguments(const QStringList &arguments, int buffSize, int MillisecondRefreshRate,
+                                  const QString &sStartingDirectory, bool fStdOut, bool fStdErr, bool fOEMConvert)
+{
+    Q_UNUSED(buffSize);
+    Q_UNUSED(fOEMConvert);
+    m_totalOutput.clear();
+    m_lastError.clear();
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return false;
+    if (!fStdOut && !fStdErr)
+        throw ProgramError(errInvalidArgument);
+    if (m_process)
+        return false;
 
     QProcess process;
     m_process = &process;
@@ -97,8 +114,8 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
     if (!sStartingDirectory.isEmpty())
         process.setWorkingDirectory(sStartingDirectory);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.setProgram(cmd.arguments.first());
-    process.setArguments(cmd.arguments.mid(1));
+    process.setProgram(arguments.first());
+    process.setArguments(arguments.mid(1));
 
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
