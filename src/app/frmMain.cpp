@@ -104,6 +104,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connectLogAndTrayMenus();
     connectDriveOptionControls();
     registerOutputParsers();
+    connectDiscCommands();
 }
 
 frmMain::~frmMain()

@@ -233,8 +233,11 @@ public:
     void parseCommand();
     void sendCommandLine();
     void cmdWrite_Click() override;
-    // Writes of the disc operations are filled in by their own code.
-    std::function<void()> onWrite;
+    // The jobs the Write command hands on (filled in by their own code; until
+    // then each runs what `discOperations` holds under its name, if anything).
+    void copyDisc();
+    void writeDataCD();
+    void writeDVDImage();
 
     // --- steps owned by other parts of the main window -------------------------
     void activatePrevInstance();
@@ -423,6 +426,7 @@ private:
     void createMenus();
     void createCommandLog();
     void registerOutputParsers();
+    void connectDiscCommands();
     QList<QWidget *> allControls() const;
     void runStartupSteps();
 
@@ -433,6 +437,7 @@ private:
     frmLog *m_log = nullptr;
     bool m_unloaded = false;
     bool m_chromeMeasured = false;
+    bool m_closeDeferred = false; // a close request waits for a modal window
 };
 
 // The one main window of the program (null before it exists).

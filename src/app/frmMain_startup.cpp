@@ -59,7 +59,11 @@ void frmMain::runStartupSteps()
 {
     bool langTemplate = false;
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_Load"));
-    auto step = [&](int line, const std::function<void()> &body) { trap.step(line, body); };
+    // Once a close request has unloaded the window, nothing further starts.
+    auto step = [&](int line, const std::function<void()> &body) {
+        if (!m_unloaded)
+            trap.step(line, body);
+    };
 
     step(2, [&] {
         objDOS = new DOSOutputs(this);

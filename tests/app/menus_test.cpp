@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include "support/mainwindowtest.h"
 
+#include "runner/DOSOutputs.h"
 #include <gtest/gtest.h>
 
 using kv::frmMain;
@@ -212,10 +213,19 @@ TEST_F(MenuFixture, DiscCommandsCallTheirProcedures)
 
 TEST_F(MenuFixture, CopyOnTheFlyRestoresTheMode)
 {
+    // A writer with a CD-R: the Write command hands the copy on.
+    w->objDOS = new kv::DOSOutputs(w.get());
+    w->strCdrdao = home.installFake("cdrdao");
+    home.scenario("cdrdao", "drive-info.out", "Inserted Media: CD-R\nWrites  : CD-R CD-RW\n");
+    kv::DeviceInfo writer;
+    writer.DeviceID = "1,0,0";
+    writer.FullName = "1,0,0: WRITER";
+    writer.isWriter = "True";
+    w->AllDevices.add("1", writer);
     w->cmbWriterDevice->addItem("1,0,0: WRITER");
     w->currentMode = "WRITE CD";
     QString modeDuringCopy;
-    w->onWrite = [&] {
+    w->discOperations["copyDisc"] = [&] {
         modeDuringCopy = w->currentMode;
         w->ChangeCurrentMode("READ CD"); // whatever the copy did
     };

@@ -182,14 +182,15 @@ TEST_F(CddbClientTest, EntryTitlesAndTheSplitQuestion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         kvtest::FakeCddbServer fresh;
-        fresh.answer(QStringLiteral("cddb read"), {kEntryStatus + c.body + ".\r\n"});
+        // Without a quit the server would wait: it hangs up after sending.
+        fresh.answer(QStringLiteral("cddb read"), {kEntryStatus + c.body + ".\r\n"}, c.quits == 0);
         kvtest::RecordingView v;
         v.server = fresh.address();
         v.rows = {kRock};
         kv::CddbClient cl(&v);
-        kvtest::Watchdog dog(cl, c.quits ? 15000 : 1500); // without a quit the server never closes
+        kvtest::Watchdog dog(cl);
         cl.readSelectedEntry();
-        EXPECT_EQ(dog.fired, c.quits == 0);
+        EXPECT_FALSE(dog.fired);
         EXPECT_EQ(cl.strDiscArtist, c.artist);
         EXPECT_EQ(cl.strDiscTitle, c.title);
         EXPECT_EQ(v.tracks, c.tracks);
@@ -281,11 +282,15 @@ TEST_F(CddbClientTest, ConnectionStatesInPanelThree)
     view.server = server.address();
     server.silent = true;
     bool secondRan = false;
-    QTimer::singleShot(300, [&] {
-        client.getCDDBInfo();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (secondRan || !view.panels.value(3).contains(QStringLiteral("Connected!")))
+            return;
         secondRan = true;
+        client.getCDDBInfo();
         client.cancel();
     });
+    poll.start(20);
     query();
     EXPECT_TRUE(secondRan);
     EXPECT_EQ(server.connections, 1);

@@ -32,7 +32,8 @@ struct ProgramProcess::Impl {
     QString promptLog;
 };
 
-ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &arguments, const QStringList &answers)
+ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &arguments, const QStringList &answers,
+                               const QStringList &environment)
     : d(new Impl)
 {
     d->promptLog = home.path() + QStringLiteral("/prompts.log");
@@ -41,6 +42,8 @@ ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &argument
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KESTROVANE_PROMPT_LOG"), d->promptLog);
     env.insert(QStringLiteral("KESTROVANE_PROMPT_ANSWERS"), answers.join(QLatin1Char(',')));
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     d->process.setProcessEnvironment(env);
     d->process.setProcessChannelMode(QProcess::MergedChannels);
     d->process.start(programBinary(), arguments);
@@ -68,7 +71,8 @@ bool ProgramProcess::running() const
 
 int ProgramProcess::wait(int timeoutMs)
 {
-    if (!d->process.waitForFinished(timeoutMs))
+    // An ended process has nothing to wait for (waitForFinished says false).
+    if (d->process.state() != QProcess::NotRunning && !d->process.waitForFinished(timeoutMs))
         return -1;
     return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
 }
@@ -79,6 +83,12 @@ int ProgramProcess::terminate(int timeoutMs)
         return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
     ::kill(pid_t(d->process.processId()), SIGTERM);
     return wait(timeoutMs);
+}
+
+void ProgramProcess::sendTerminate()
+{
+    if (d->process.state() != QProcess::NotRunning)
+        ::kill(pid_t(d->process.processId()), SIGTERM);
 }
 
 QByteArray ProgramProcess::output()

@@ -37,12 +37,15 @@ private:
 // answered by the scripted prompt service and logged to <home>/prompts.log.
 class ProgramProcess {
 public:
+    // `environment`: further "NAME=value" entries for the program.
     explicit ProgramProcess(const TestHome &home, const QStringList &arguments = {},
-                            const QStringList &answers = {});
+                            const QStringList &answers = {}, const QStringList &environment = {});
     ~ProgramProcess();
     qint64 pid() const;
     // Sends SIGTERM and waits for the end; returns the exit code (-1: none).
     int terminate(int timeoutMs = 15000);
+    // Sends SIGTERM and returns at once.
+    void sendTerminate();
     // Waits for the end; returns the exit code (-1: still running or crashed).
     int wait(int timeoutMs);
     bool running() const;
