@@ -228,6 +228,7 @@ public:
     // (see discops/discstatus.h); offers the erase of a used rewritable disc.
     QString discStatus();
     void discErase(const QString &eraseMode) override;
+    void setProgressBar1Maximum(qint32 maximum) override;
 
     // --- image files (frmMain_images.cpp) ------------------------------------
     // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
