@@ -128,56 +128,56 @@ void frmTrackProperties::createControls()
     };
 
     // Left column: the media facts, the cut points and gap, the buttons.
-    frameMediaInfo = frame(this, "frameMediaInfo", "Media Information", QRect(75, 30, 3825, 750));
-    lblBitrate = label(frameMediaInfo, "lblBitrate", "Bitrate:", QRect(90, 255, 855, 210));
-    lblBitrateVal = value(frameMediaInfo, "lblBitrateVal", QRect(945, 255, 600, 210));
-    lblFreq = label(frameMediaInfo, "lblFreq", "Frequency:", QRect(1635, 255, 915, 210));
-    lblFreqVal = value(frameMediaInfo, "lblFreqVal", QRect(2550, 255, 1185, 210));
-    lblChannel = label(frameMediaInfo, "lblChannel", "Channels:", QRect(90, 480, 855, 210));
-    lblChannelVal = value(frameMediaInfo, "lblChannelVal", QRect(945, 480, 600, 210));
-    lblSamples = label(frameMediaInfo, "lblSamples", "Samples:", QRect(1635, 480, 915, 210));
-    lblSamplesVal = value(frameMediaInfo, "lblSamplesVal", QRect(2550, 480, 1185, 210));
+    frameMediaInfo = frame(this, "frameMediaInfo", "Media Information", QRect(75, 30, 3825, 780));
+    lblBitrate = label(frameMediaInfo, "lblBitrate", "Bitrate:", QRect(90, 285, 855, 210));
+    lblBitrateVal = value(frameMediaInfo, "lblBitrateVal", QRect(945, 285, 600, 210));
+    lblFreq = label(frameMediaInfo, "lblFreq", "Frequency:", QRect(1635, 285, 915, 210));
+    lblFreqVal = value(frameMediaInfo, "lblFreqVal", QRect(2550, 285, 1185, 210));
+    lblChannel = label(frameMediaInfo, "lblChannel", "Channels:", QRect(90, 510, 855, 210));
+    lblChannelVal = value(frameMediaInfo, "lblChannelVal", QRect(945, 510, 600, 210));
+    lblSamples = label(frameMediaInfo, "lblSamples", "Samples:", QRect(1635, 510, 915, 210));
+    lblSamplesVal = value(frameMediaInfo, "lblSamplesVal", QRect(2550, 510, 1185, 210));
 
-    frameTrackConfig = frame(this, "frameTrackConfig", "Track Configuration", QRect(75, 825, 3825, 1425));
-    lblMarkIn = label(frameTrackConfig, "lblMarkIn", "Mark In:", QRect(90, 300, 855, 210));
-    txtStartMS = text(frameTrackConfig, "txtStartMS", "00:00:00", QRect(945, 255, 930, 300));
-    lblMarkOut = label(frameTrackConfig, "lblMarkOut", "Mark Out:", QRect(90, 660, 855, 210));
-    txtFinishMS = text(frameTrackConfig, "txtFinishMS", "00:00:00", QRect(945, 615, 930, 300));
-    txtPause = text(frameTrackConfig, "txtPause", "00:00:00", QRect(2025, 255, 930, 300));
+    frameTrackConfig = frame(this, "frameTrackConfig", "Track Configuration", QRect(75, 855, 3825, 1455));
+    lblMarkIn = label(frameTrackConfig, "lblMarkIn", "Mark In:", QRect(90, 330, 855, 210));
+    txtStartMS = text(frameTrackConfig, "txtStartMS", "00:00:00", QRect(945, 285, 930, 300));
+    lblMarkOut = label(frameTrackConfig, "lblMarkOut", "Mark Out:", QRect(90, 690, 855, 210));
+    txtFinishMS = text(frameTrackConfig, "txtFinishMS", "00:00:00", QRect(945, 645, 930, 300));
+    txtPause = text(frameTrackConfig, "txtPause", "00:00:00", QRect(2025, 285, 930, 300));
     txtPause->setMaxLength(8);
-    optSilence = option(frameTrackConfig, "optSilence", "Silence", QRect(2025, 615, 1500, 255));
-    optPregap = option(frameTrackConfig, "optPregap", "Pregap", QRect(2025, 870, 1500, 255));
-    optPostgap = option(frameTrackConfig, "optPostgap", "Postgap", QRect(2025, 1125, 1500, 255));
+    optSilence = option(frameTrackConfig, "optSilence", "Silence", QRect(2025, 645, 1500, 255));
+    optPregap = option(frameTrackConfig, "optPregap", "Pregap", QRect(2025, 900, 1500, 255));
+    optPostgap = option(frameTrackConfig, "optPostgap", "Postgap", QRect(2025, 1155, 1500, 255));
     optSilence->setChecked(true);
 
     // Right column: the disc's and the track's CD-Text.
-    frameAlbum = frame(this, "frameAlbum", "CD-Text: Album", QRect(3975, 30, 3000, 1335));
-    lblAlbumTitle = label(frameAlbum, "lblAlbumTitle", "Title:", QRect(90, 300, 570, 210));
-    txtAlbumTitle = text(frameAlbum, "txtAlbumTitle", "Unknown", QRect(690, 255, 2220, 300));
-    LblAlbumArtist = label(frameAlbum, "LblAlbumArtist", "Artist:", QRect(90, 660, 570, 210));
-    txtAlbumArtist = text(frameAlbum, "txtAlbumArtist", "Various", QRect(690, 615, 2220, 300));
-    lblAlbumCat = label(frameAlbum, "lblAlbumCat", "Cat:", QRect(90, 1020, 570, 210));
-    txtAlbumCatalog = text(frameAlbum, "txtAlbumCatalog", "", QRect(690, 975, 2220, 300));
+    frameAlbum = frame(this, "frameAlbum", "CD-Text: Album", QRect(3975, 30, 3000, 1365));
+    lblAlbumTitle = label(frameAlbum, "lblAlbumTitle", "Title:", QRect(90, 330, 570, 210));
+    txtAlbumTitle = text(frameAlbum, "txtAlbumTitle", "Unknown", QRect(690, 285, 2220, 300));
+    LblAlbumArtist = label(frameAlbum, "LblAlbumArtist", "Artist:", QRect(90, 690, 570, 210));
+    txtAlbumArtist = text(frameAlbum, "txtAlbumArtist", "Various", QRect(690, 645, 2220, 300));
+    lblAlbumCat = label(frameAlbum, "lblAlbumCat", "Cat:", QRect(90, 1050, 570, 210));
+    txtAlbumCatalog = text(frameAlbum, "txtAlbumCatalog", "", QRect(690, 1005, 2220, 300));
     txtAlbumCatalog->setMaxLength(13);
 
-    frameTrack = frame(this, "frameTrack", "CD-Text: Track", QRect(3975, 1410, 3000, 1335));
-    lblTrackTitle = label(frameTrack, "lblTrackTitle", "Title:", QRect(90, 300, 570, 210));
-    txtTrackTitle = text(frameTrack, "txtTrackTitle", "Unknown", QRect(690, 255, 2220, 300));
-    lblTrackArtist = label(frameTrack, "lblTrackArtist", "Artist:", QRect(90, 660, 570, 210));
-    txtTrackArtist = text(frameTrack, "txtTrackArtist", "Unknown", QRect(690, 615, 1830, 300));
-    cmdFill = button(frameTrack, "cmdFill", "..", QRect(2565, 615, 345, 300));
-    lblTrackISRC = label(frameTrack, "lblTrackISRC", "ISRC:", QRect(90, 1020, 570, 210));
-    txtTrackISRC = text(frameTrack, "txtTrackISRC", "", QRect(690, 975, 2220, 300));
+    frameTrack = frame(this, "frameTrack", "CD-Text: Track", QRect(3975, 1440, 3000, 1365));
+    lblTrackTitle = label(frameTrack, "lblTrackTitle", "Title:", QRect(90, 330, 570, 210));
+    txtTrackTitle = text(frameTrack, "txtTrackTitle", "Unknown", QRect(690, 285, 2220, 300));
+    lblTrackArtist = label(frameTrack, "lblTrackArtist", "Artist:", QRect(90, 690, 570, 210));
+    txtTrackArtist = text(frameTrack, "txtTrackArtist", "Unknown", QRect(690, 645, 1830, 300));
+    cmdFill = button(frameTrack, "cmdFill", "..", QRect(2565, 645, 345, 300));
+    lblTrackISRC = label(frameTrack, "lblTrackISRC", "ISRC:", QRect(90, 1050, 570, 210));
+    txtTrackISRC = text(frameTrack, "txtTrackISRC", "", QRect(690, 1005, 2220, 300));
     txtTrackISRC->setMaxLength(12);
 
     auto *buttons = new QFrame(this);
     buttons->setFrameShape(QFrame::Box);
     buttons->setFrameShadow(QFrame::Sunken);
-    setTwipsGeometry(buttons, QRect(75, 2295, 3825, 525));
-    cmdPrevious = button(buttons, "cmdPrevious", "<<", QRect(90, 90, 600, 345));
-    cmdOK = button(buttons, "cmdOK", "&Save", QRect(750, 90, 1125, 345));
-    cmdCancel = button(buttons, "cmdCancel", "&Close", QRect(1935, 90, 1125, 345));
-    cmdNext = button(buttons, "cmdNext", ">>", QRect(3120, 90, 600, 345));
+    setTwipsGeometry(buttons, QRect(75, 2355, 3825, 465));
+    cmdPrevious = button(buttons, "cmdPrevious", "<<", QRect(90, 60, 600, 345));
+    cmdOK = button(buttons, "cmdOK", "&Save", QRect(750, 60, 1125, 345));
+    cmdCancel = button(buttons, "cmdCancel", "&Close", QRect(1935, 60, 1125, 345));
+    cmdNext = button(buttons, "cmdNext", ">>", QRect(3120, 60, 600, 345));
     cmdCancel->setDefault(true);
 
     // The status bar's panels hold run-time texts only; they carry no name,
@@ -290,6 +290,10 @@ void frmTrackProperties::loadTrack()
     txtAlbumTitle->setText(f.AlbumTitle);
     txtAlbumArtist->setText(f.AlbumArtist);
     txtAlbumCatalog->setText(f.AlbumCatalog);
+    // Each field shows its text from the start, the caret before it.
+    for (QLineEdit *field : {txtPause, txtStartMS, txtFinishMS, txtTrackTitle, txtTrackArtist, txtTrackISRC,
+                             txtAlbumTitle, txtAlbumArtist, txtAlbumCatalog})
+        field->setCursorPosition(0);
 
     m_panels[1]->setText(QFileInfo(t->FullPath).suffix().toUpper());
     m_panels[2]->setText(megabytesPanelText(t->DataLength));

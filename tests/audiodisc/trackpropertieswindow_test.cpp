@@ -52,6 +52,7 @@ AudioObjects fixtureTrack(const QString &path, const QString &type, const QStrin
 }
 
 struct TrackPropertiesTest : ::testing::Test {
+    kvtest::TestHome home;
     kvtest::UseService<kv::ScriptedPromptService> prompts;
     kvtest::FakeMainWindow main;
     kv::AudioProject project;
@@ -166,10 +167,14 @@ TEST_F(TrackPropertiesTest, ControlsAtDesign)
         else if (auto *b = qobject_cast<QAbstractButton *>(c.control))
             caption = b->text();
         EXPECT_EQ(caption, QString(c.caption));
-        // Inside its container, and a label's or option's caption fits.
-        const QRect container = c.control->parentWidget() == d ? client : kv::twipsGeometry(c.control->parentWidget());
-        const QRect at = kv::twipsGeometry(c.control);
-        EXPECT_TRUE(QRect(QPoint(0, 0), container.size()).contains(at)) << at.x() << "," << at.y();
+        // Inside its container (a frame: below its caption), and a label's
+        // or option's caption fits.
+        QWidget *parent = c.control->parentWidget();
+        if (parent == d)
+            EXPECT_TRUE(client.contains(kv::twipsGeometry(c.control)));
+        else
+            EXPECT_TRUE(parent->contentsRect().contains(c.control->geometry()))
+                << c.control->geometry().y() << " in " << parent->contentsRect().y();
         if (qobject_cast<QLabel *>(c.control) || qobject_cast<QRadioButton *>(c.control)) {
             EXPECT_LE(c.control->sizeHint().width(), c.control->width());
         }
@@ -201,6 +206,8 @@ TEST_F(TrackPropertiesTest, LoadsTheSelectedRow)
     EXPECT_EQ(w->txtStartMS->text(), QString("00:00:00"));
     EXPECT_EQ(w->txtFinishMS->text(), QString("03:20:00"));
     EXPECT_EQ(w->txtTrackTitle->text(), QString("One"));
+    EXPECT_EQ(w->txtTrackTitle->cursorPosition(), 0);
+    EXPECT_EQ(w->txtStartMS->cursorPosition(), 0);
     EXPECT_EQ(w->txtTrackArtist->text(), QString("Artist of One"));
     EXPECT_EQ(w->txtTrackISRC->text(), QString("USABC1234567"));
     EXPECT_EQ(w->txtAlbumTitle->text(), QString("Disc"));
@@ -397,6 +404,7 @@ TEST_F(TrackPropertiesTest, RefusedCodesAreNamedAndNotStored)
     ASSERT_EQ(prompts.service->asked.size(), 2);
     EXPECT_EQ(prompts.service->asked[0].text, QString("ISRC: USABCAB34567"));
     EXPECT_EQ(prompts.service->asked[0].buttons, kv::vbOKOnly + kv::vbExclamation);
+    EXPECT_EQ(prompts.service->asked[0].over, w.data());
     EXPECT_EQ(prompts.service->asked[1].text, QString("Cat: 123456789012"));
     EXPECT_EQ(project.track(0).ISRC, QString(""));
     EXPECT_EQ(project.strAlbumCatalog, QString("1234567890123"));
@@ -568,6 +576,20 @@ TEST_F(TrackPropertiesTest, WithoutASelectedRowNothingHappens)
     kv::unload_frmTrackProperties();
     EXPECT_FALSE(kv::trackPropertiesWindowLoaded());
     EXPECT_TRUE(prompts.service->asked.isEmpty());
+}
+
+TEST_F(TrackPropertiesTest, TakesItsLanguageSection)
+{
+    home.writeFile("languages/Testish.txt",
+                   "[frmTrackProperties]\r\ncmdOK=&Sichern\r\nlblTrackISRC=Code:\r\noptPregap=Vorlauf\r\n");
+    main.main.strLanguage = "Testish";
+    open(0);
+    EXPECT_EQ(w->cmdOK->text(), QString("&Sichern"));
+    EXPECT_EQ(w->optPregap->text(), QString("Vorlauf"));
+    // A refused code is named by the field's caption as translated.
+    w->txtTrackISRC->setText("bad");
+    w->cmdOK->click();
+    EXPECT_EQ(askedTexts(), QStringList{"Code: bad"});
 }
 
 TEST_F(TrackPropertiesTest, OpensCentredOnItsOwner)
