@@ -303,7 +303,10 @@ void frmTrackProperties::loadTrack()
     lblSamplesVal->setText(QString::number(t->Samples));
     lblChannelVal->setText(QString::number(t->Channels));
     lblFreqVal->setText(plainNumberText(t->Frequency, 2));
-    QCoreApplication::processEvents();
+    // Pending events run once, but not while the dialog is being shown: a
+    // modal run has no loop yet that a close could end.
+    if (!m_activating)
+        QCoreApplication::processEvents();
 }
 
 void frmTrackProperties::cmdOK_Click()
@@ -443,7 +446,9 @@ void frmTrackProperties::setVisible(bool visible)
     QDialog::setVisible(visible);
     if (visible && !m_activated) {
         m_activated = true;
+        m_activating = true;
         Form_Activate();
+        m_activating = false;
     }
 }
 

@@ -125,6 +125,7 @@ private:
     QPointer<QItemSelectionModel> m_selection;
     QLabel *m_panels[5] = {};
     bool m_activated = false;
+    bool m_activating = false;
     bool m_unloaded = false;
 };
 

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -561,6 +562,26 @@ TEST_F(TrackPropertiesTest, EnterClosesAndEscapeMovesOn)
     w->txtTrackTitle->setFocus();
     QTest::keyClick(w->txtTrackTitle, Qt::Key_Return);
     EXPECT_TRUE(closed());
+}
+
+TEST_F(TrackPropertiesTest, ModalRunEndsAtClose)
+{
+    select(1);
+    w = kv::trackPropertiesWindow();
+    w->setTrackList(&project, &selection);
+    QString caption;
+    QTimer::singleShot(0, w, [this, &caption] {
+        caption = w->windowTitle();
+        w->txtTrackTitle->setText("Renamed");
+        prompts.service->answers = {kv::vbYes};
+        QTest::keyClick(w->txtTrackTitle, Qt::Key_Return);
+    });
+    kv::showTrackPropertiesWindow();
+    EXPECT_EQ(caption, QString("01 - Two"));
+    EXPECT_EQ(project.track(1).Title, QString("Renamed"));
+    EXPECT_TRUE(closed());
+    // The next opening is a fresh dialog.
+    EXPECT_EQ(kv::trackPropertiesWindow()->txtTrackTitle->text(), QString("Unknown"));
 }
 
 TEST_F(TrackPropertiesTest, WithoutASelectedRowNothingHappens)
