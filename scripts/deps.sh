@@ -17,7 +17,7 @@ kv_install() {
 
 KV_BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev fonts-wine"
 KV_TOOL_PACKAGES="cdrdao genisoimage wodim madplay vorbis-tools flac faad musepack-tools"
-KV_TEST_PACKAGES="googletest libgtest-dev python3 sox libsox-fmt-mp3 lame twolame id3v2 mediainfo clang libclang-rt-14-dev openbox xvfb xauth"
+KV_TEST_PACKAGES="googletest libgtest-dev python3 sox libsox-fmt-mp3 lame twolame id3v2 mediainfo clang libclang-rt-14-dev openbox xvfb xauth x11-utils"
 
 # Links the installed tools into <build>/external under the names the
 # program looks for.

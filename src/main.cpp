@@ -1,4 +1,5 @@
 #include "app/frmMain.h"
+#include "common/frmErrorReport.h"
 #include "platform/closesignals.h"
 #include "platform/prompt.h"
 #include "platform/singleinstance.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     kv::installPromptServiceFromEnvironment();
+    kv::installScriptedErrorReports();
     // One instance per program folder and user; it holds the lock until it ends.
     kv::platform::InstanceLock instanceLock;
     auto *window = new kv::frmMain;
@@ -30,7 +32,7 @@ int main(int argc, char **argv)
     window->commandLineArguments = QApplication::arguments().mid(1);
     window->blnPrevInstance = !instanceLock.tryLock();
     // SIGTERM and SIGINT are the main window's close request.
-    kv::platform::installCloseSignals([guard] {
+    kv::platform::installCloseSignals(&app, [guard] {
         if (guard)
             guard->close();
     });

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 namespace kv {
 
@@ -93,12 +94,28 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Move)
-            return false;
-        if (auto *log = qobject_cast<frmLog *>(watched))
-            logMoved(log);
-        else if (auto *main = qobject_cast<frmMain *>(watched))
-            mainMoved(main);
+        // The log window's frame is known once the window system shows it.
+        if (event->type() == QEvent::Show) {
+            if (auto *log = qobject_cast<frmLog *>(watched); log && log->windowHandle())
+                log->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose) {
+            if (m_log && watched == m_log->windowHandle()) {
+                logFramed(m_log);
+                // The window manager may frame the window after it is
+                // exposed, and a frame that leaves the window where it was
+                // raises no move: look again a few times while it settles.
+                for (int ms : {100, 400, 1500})
+                    QTimer::singleShot(ms, m_log, [this, log = m_log] {
+                        if (log && log->isVisible())
+                            logFramed(log);
+                    });
+            }
+        } else if (event->type() == QEvent::Move) {
+            if (auto *log = qobject_cast<frmLog *>(watched))
+                logMoved(log);
+            else if (auto *main = qobject_cast<frmMain *>(watched))
+                mainMoved(main);
+        }
         // Every message goes on to the window's own handling.
         return false;
     }
@@ -108,14 +125,31 @@ private:
     static double mainTop(const QWidget *main) { return double(main->frameGeometry().top()) * kTwipsPerPixel; }
     static double mainHeight(const QWidget *main) { return double(main->frameGeometry().height()) * kTwipsPerPixel; }
 
+    // The window system has framed the log window, or changed its frame: a
+    // docked window is placed afresh with its frame counted. True when so.
+    bool logFramed(frmLog *log)
+    {
+        frmMain *main = mainWindow();
+        const QMargins margins = frameMargins(log);
+        if (!main || margins == m_logMargins)
+            return false;
+        m_logMargins = margins;
+        if (!docked)
+            return false;
+        log->matchOuterWidth(main->frameGeometry().width());
+        log->moveTwips(mainLeft(main), mainTop(main) + mainHeight(main));
+        return true;
+    }
+
     void logMoved(frmLog *log)
     {
         frmMain *main = mainWindow();
-        if (!main)
+        if (!main || logFramed(log))
             return;
         const double left = mainLeft(main), top = mainTop(main), height = mainHeight(main);
         if (inDockZone(log->LeftTwips(), log->TopTwips(), left, top, height)) {
             if (!docked) {
+                log->matchOuterWidth(main->frameGeometry().width());
                 log->moveTwips(left, top + height);
                 docked = true;
                 // A drag of the window system cannot be ended from here; the
@@ -126,14 +160,24 @@ private:
         }
     }
 
+    static QMargins frameMargins(const QWidget *w)
+    {
+        const QRect frame = w->frameGeometry(), inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    }
+
     void mainMoved(frmMain *main)
     {
-        if (docked && m_log)
+        if (docked && m_log) {
+            m_log->matchOuterWidth(main->frameGeometry().width());
             m_log->moveTwips(mainLeft(main), mainTop(main) + mainHeight(main));
+        }
     }
 
     QList<QPointer<QWidget>> m_windows;
     QPointer<frmLog> m_log;
+    QMargins m_logMargins;
     QMetaObject::Connection m_device;
 };
 } // namespace
@@ -239,6 +283,15 @@ void frmLog::appendLine(const QString &line)
         m_flushTimer->start();
 }
 
+void frmLog::appendText(const QString &text)
+{
+    m_pending += text;
+    if (!text.isEmpty())
+        m_empty = false;
+    ++m_pendingLines;
+    flush();
+}
+
 void frmLog::flush()
 {
     m_flushTimer->stop();
@@ -341,6 +394,15 @@ void frmLog::moveTwips(double left, double top)
     m_twips = QPointF(left, top);
     m_twipsPixel = QPoint(toPixels(left), toPixels(top));
     move(m_twipsPixel);
+}
+
+void frmLog::matchOuterWidth(int outerWidth)
+{
+    const int inner = qMax(1, outerWidth - (frameGeometry().width() - width()));
+    if (inner == width())
+        return;
+    setFixedWidth(inner);
+    txtOutputs->resize(inner - txtOutputs->x(), txtOutputs->height());
 }
 
 void frmLog::unloadAtExit()

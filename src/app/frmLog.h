@@ -33,6 +33,8 @@ public:
     // when many have gathered), so a line costs the same however long the
     // log has grown. flush() puts them in at once.
     void appendLine(const QString &line);
+    // Appends text right after the last character shown, without a line break.
+    void appendText(const QString &text);
     void flush();
     void clearText();
     // The whole text, lines joined by CR LF, no line break after the last.
@@ -48,6 +50,9 @@ public:
     double LeftTwips() const;
     double TopTwips() const;
     void moveTwips(double left, double top);
+    // Makes the window as wide as `outerWidth` pixels, frame included (the
+    // main window's width, so the docked edges line up).
+    void matchOuterWidth(int outerWidth);
 
     // The font dialog (fixed-pitch screen fonts): the chosen font, or none
     // when cancelled. Tests install their own; returns the previous one.

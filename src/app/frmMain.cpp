@@ -104,6 +104,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connectLogAndTrayMenus();
     connectDriveOptionControls();
     registerOutputParsers();
+    connectDiscCommands();
+    registerChecksumVerifier();
 }
 
 frmMain::~frmMain()
@@ -131,6 +133,11 @@ frmLog *frmMain::logWindow()
     if (!m_log)
         m_log = new frmLog;
     return m_log;
+}
+
+bool frmMain::hasValue1(const QCheckBox *box)
+{
+    return box && box->checkState() == Qt::Checked;
 }
 
 QString frmMain::tagOf(const QWidget *control)
@@ -181,6 +188,15 @@ void frmMain::createControls()
     named(txtStatus, "txtStatus", false);
     txtStatus->setReadOnly(true);
     txtStatus->setGeometry(tw(1710, 180, 5835, 495));
+    // Design state: centred, in the dark 3-D shadow colour.
+    txtStatus->setText(QStringLiteral("NO IMAGE LOADED"));
+    txtStatus->setAlignment(Qt::AlignCenter);
+    {
+        QPalette palette = txtStatus->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Text, palette.color(group, QPalette::Dark));
+        txtStatus->setPalette(palette);
+    }
     ProgressBar1 = new QProgressBar(central);
     named(ProgressBar1, "ProgressBar1", false);
     ProgressBar1->setRange(0, 100);
@@ -373,6 +389,9 @@ bool frmMain::event(QEvent *e)
     const bool handled = QMainWindow::event(e);
     if (e->type() == QEvent::Resize)
         Form_Resize();
+    // Shown, or a bar changed its height: the inner area keeps its height.
+    if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest)
+        refitWindowHeight();
     return handled;
 }
 

@@ -127,15 +127,24 @@ public:
     void enableControls(bool Enable, bool CancelEnable) override;
     void showSettings(bool enabled);
     void autoHideSettings();
-    // Heights in twips: the whole window, and its inner area below the menu bar.
+    // Heights in twips: the whole window, and its inner area between the menu
+    // bar and the status bar.
     int windowHeightTwips() const;
     int innerHeightTwips() const;
     void setWindowHeightTwips(int twips);
+    // intChromeHeight and the two window heights from the window as it is now.
+    void measureWindowChrome();
+    // Measures again and restores the inner height of the panel's state, once
+    // the window is shown or its frame, menu bar or status bar change.
+    void refitWindowHeight();
     int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
                      qintptr hWndOver = 0, int Timeout = 0) override;
     // The control's busy marker ("tagged" or empty).
     static QString tagOf(const QWidget *control);
     static void setTag(QWidget *control, const QString &tag);
+    // A check box "is 1": plainly ticked. The grey state (2) counts only
+    // where any value other than unticked does (isChecked()).
+    static bool hasValue1(const QCheckBox *box);
     // The window's close box; greyed while busy.
     bool closeButtonEnabled() const { return m_closeEnabled; }
 
@@ -201,6 +210,12 @@ public:
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
 
+    // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
+    // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag
+    // (see discops/discstatus.h); offers the erase of a used rewritable disc.
+    QString discStatus();
+    void discErase(const QString &eraseMode) override;
+
     // --- image files (frmMain_images.cpp) ------------------------------------
     // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
     qint16 checkTOC(const QString &strTOCFile);
@@ -212,14 +227,25 @@ public:
     // cdrdao toc-info's block count of a TOC file, "0" when none.
     QString tocInfo(const QString &tocFile);
 
+    // --- verifying a checksum file (frmMain_verify.cpp) ----------------------
+    // Fills the Verify Checksum entry of discOperations.
+    void registerChecksumVerifier();
+    // Asks for the checksum file and verifies it.
+    void verifyChecksumDialog();
+    // Checks every file the SFV file lists; the report goes to the command log window.
+    void CheckCRC32(const QString &ChecksumFile);
+
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
     void cmdSwitches_Click();
     void parseCommand();
     void sendCommandLine();
     void cmdWrite_Click() override;
-    // Writes of the disc operations are filled in by their own code.
-    std::function<void()> onWrite;
+    // The jobs the Write command hands on (filled in by their own code; until
+    // then each runs what `discOperations` holds under its name, if anything).
+    void copyDisc();
+    void writeDataCD();
+    void writeDVDImage();
 
     // --- steps owned by other parts of the main window -------------------------
     void activatePrevInstance();
@@ -408,6 +434,7 @@ private:
     void createMenus();
     void createCommandLog();
     void registerOutputParsers();
+    void connectDiscCommands();
     QList<QWidget *> allControls() const;
     void runStartupSteps();
 
@@ -417,6 +444,8 @@ private:
     QHash<QString, std::function<void()>> m_nullHandlers;
     frmLog *m_log = nullptr;
     bool m_unloaded = false;
+    bool m_chromeMeasured = false;
+    bool m_closeDeferred = false; // a close request waits for a modal window
 };
 
 // The one main window of the program (null before it exists).

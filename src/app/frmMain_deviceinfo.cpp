@@ -19,7 +19,7 @@ void frmMain::mnuDeviceInfo_Click()
         MsgBoxOverMe(str(QStringLiteral("msgSelectWriter")), vbInformation + vbOKOnly, QString());
         return;
     }
-    if (chkAutoHide->isChecked()) {
+    if (hasValue1(chkAutoHide)) {
         setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
         showSettings(false);
     }

@@ -28,6 +28,7 @@ void frmMain::showLog(bool show)
 void frmMain::dockLogWindow()
 {
     const QRect frame = frameGeometry();
+    logWindow()->matchOuterWidth(frame.width());
     logWindow()->moveTwips(double(frame.left()) * 15, double(frame.top() + frame.height()) * 15);
 }
 

@@ -34,7 +34,7 @@ void frmMain::showProjectWindow(ErrorTrap &trap, QWidget *project, const std::fu
     QRect myGeometry;
     bool wasVisible = false;
     trap.step(4, [&] {
-        if (chkAutoHide->isChecked()) {
+        if (hasValue1(chkAutoHide)) {
             setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
             showSettings(false);
         }

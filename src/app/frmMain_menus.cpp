@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "app/frmStartUp.h"
 #include "common/strings.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
 
@@ -196,7 +197,7 @@ void frmMain::mnuDeviceSettings_Click()
 
 void frmMain::mnuLanguages_Click()
 {
-    if (chkAutoHide->isChecked()) {
+    if (hasValue1(chkAutoHide)) {
         setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
         showSettings(false);
     }
@@ -275,7 +276,10 @@ void frmMain::mnuAbout_Click()
 {
     // Closing the box unloads it; the next opening loads it afresh.
     QPointer<frmAbout> box = aboutBox();
-    box->exec();
+    {
+        platform::ModalScope modal;
+        box->exec();
+    }
     if (box)
         box->close();
 }
@@ -322,6 +326,7 @@ void frmMain::showModal(QWidget *window)
 {
     if (!window)
         return;
+    platform::ModalScope modal;
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         dialog->exec();
         return;
@@ -374,19 +379,24 @@ void runDiscOperation(const frmMain &main, const char *name)
 }
 } // namespace
 
+void frmMain::copyDisc()
+{
+    runDiscOperation(*this, "copyDisc");
+}
+
+void frmMain::writeDataCD()
+{
+    runDiscOperation(*this, "writeDataCD");
+}
+
+void frmMain::writeDVDImage()
+{
+    runDiscOperation(*this, "writeDVDImage");
+}
+
 void frmMain::readTOCToFile()
 {
     runDiscOperation(*this, "readTOCToFile");
-}
-
-void frmMain::mnuResetWriter_Click()
-{
-    runDiscOperation(*this, "mnuResetWriter_Click");
-}
-
-void frmMain::mnuErase_Click()
-{
-    runDiscOperation(*this, "mnuErase_Click");
 }
 
 void frmMain::mnuReadCD_Click()

@@ -2,6 +2,7 @@
 #include "app/frmLog.h"
 #include "app/frmMain.h"
 #include "common/msgbox.h"
+#include "common/numbers.h"
 #include "common/strings.h"
 #include "platform/prompt.h"
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -37,7 +39,7 @@ void frmMain::enableControls(bool Enable, bool CancelEnable)
         cmdWrite->setEnabled(true);
     } else {
         setTag(cmdWrite, QStringLiteral("tagged"));
-        cmdWrite->setText(chkSimulate->isChecked() ? str(QStringLiteral("msgSimulate")) : strWriteCaption);
+        cmdWrite->setText(hasValue1(chkSimulate) ? str(QStringLiteral("msgSimulate")) : strWriteCaption);
     }
     for (const char *name : {"mnuFile", "mnuSettings", "mnuHelp", "mnuTools", "mnuMastering", "mnuReadCopy"})
         if (QAction *a = menuItem(QString::fromLatin1(name)))
@@ -54,6 +56,8 @@ void frmMain::enableControls(bool Enable, bool CancelEnable)
 void frmMain::showSettings(bool enabled)
 {
     frameReader->setVisible(enabled);
+    // The menu bar and the frame may have changed since start-up measured them.
+    measureWindowChrome();
     setWindowHeightTwips(enabled ? intHeightExpanded : intHeightCollapsed);
     QApplication::processEvents();
     if (enabled)
@@ -70,7 +74,16 @@ int frmMain::windowHeightTwips() const
 
 int frmMain::innerHeightTwips() const
 {
-    return (height() - menuBar()->height()) * 15;
+    // The area of the controls, between the menu bar and the status bar. A
+    // window not shown lays its bars out for its present size first (it
+    // does so itself only when shown), so they have their real heights
+    // rather than provisional ones.
+    if (QLayout *l = layout()) {
+        l->activate();
+        if (!isVisible())
+            l->setGeometry(rect());
+    }
+    return centralWidget()->height() * 15;
 }
 
 void frmMain::setWindowHeightTwips(int twips)
@@ -79,9 +92,28 @@ void frmMain::setWindowHeightTwips(int twips)
     resize(width(), qMax(1, twips / 15 - decorations));
 }
 
+void frmMain::measureWindowChrome()
+{
+    intChromeHeight = toInt16(qint64(windowHeightTwips()) - innerHeightTwips() - 725);
+    intHeightCollapsed = intChromeHeight + 2120;
+    intHeightExpanded = intChromeHeight + 5565;
+    m_chromeMeasured = true;
+}
+
+void frmMain::refitWindowHeight()
+{
+    if (!m_chromeMeasured || m_unloaded || isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const bool expanded = frameReader->isVisibleTo(this);
+    measureWindowChrome();
+    const int wanted = (expanded ? 4840 : 1395) / 15;
+    if (centralWidget()->height() != wanted)
+        setWindowHeightTwips(expanded ? intHeightExpanded : intHeightCollapsed);
+}
+
 void frmMain::autoHideSettings()
 {
-    if (chkAutoHide->isChecked() && menuChecked(QStringLiteral("mnuDeviceSettings"))) {
+    if (hasValue1(chkAutoHide) && menuChecked(QStringLiteral("mnuDeviceSettings"))) {
         setMenuChecked(QStringLiteral("mnuDeviceSettings"), false);
         showSettings(false);
     }

@@ -59,7 +59,11 @@ void frmMain::runStartupSteps()
 {
     bool langTemplate = false;
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_Load"));
-    auto step = [&](int line, const std::function<void()> &body) { trap.step(line, body); };
+    // Once a close request has unloaded the window, nothing further starts.
+    auto step = [&](int line, const std::function<void()> &body) {
+        if (!m_unloaded)
+            trap.step(line, body);
+    };
 
     step(2, [&] {
         objDOS = new DOSOutputs(this);
@@ -139,9 +143,7 @@ void frmMain::runStartupSteps()
     });
     step(19, [&] {
         setWindowHeightTwips(2120);
-        intChromeHeight = windowHeightTwips() - innerHeightTwips() - 725;
-        intHeightCollapsed = intChromeHeight + 2120;
-        intHeightExpanded = intChromeHeight + 5565;
+        measureWindowChrome();
         setWindowHeightTwips(intHeightCollapsed);
     });
     step(20, [&] { placeAtStartupPosition(); });
@@ -246,7 +248,7 @@ void frmMain::placeAtStartupPosition()
         pos.setY(int(top / tpp));
     move(pos);
     if (!okLeft || !okTop || bar < 0)
-        throw std::runtime_error("the start position is not two numbers joined by \"|\"");
+        throw ProgramError(errTypeMismatch);
 }
 
 } // namespace kv

@@ -14,6 +14,7 @@
 #include "datadisc/frmDataCD.h"
 #include "datadisc/frmISOSettings.h"
 #include "discops/frmEraseCD.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
 #include "runner/DOSOutputs.h"
@@ -94,6 +95,21 @@ QString deletableFolder(const QString &folder, const QString &container)
 
 void frmMain::closeEvent(QCloseEvent *e)
 {
+    // A request that arrives while a modal window runs its own loop (an error
+    // report, a message box) waits until that window has returned, then goes
+    // its normal way; unloading now would delete windows under that loop.
+    if (platform::modalLoopRunning()) {
+        e->ignore();
+        if (!m_closeDeferred) {
+            m_closeDeferred = true;
+            platform::whenNoModalLoop(this, [this] {
+                m_closeDeferred = false;
+                if (!m_unloaded)
+                    close();
+            });
+        }
+        return;
+    }
     // While a tool runs nothing may close the window: an exit would cut
     // into a running write.
     if (!m_closeEnabled || operationRunning()) {
@@ -169,7 +185,7 @@ void frmMain::Form_Resize()
                 m_log->hide();
         });
         trap.step(2, [&] {
-            if (chkMinToTray->isChecked()) {
+            if (hasValue1(chkMinToTray)) {
                 hide();
                 cSysTray1()->setInTray(true);
                 // Back to the normal state while hidden, so that Restore
@@ -182,7 +198,7 @@ void frmMain::Form_Resize()
         return;
     }
     trap.step(3, [&] {
-        if (!(chkAutoHide->isChecked() && menuChecked(QStringLiteral("mnuDeviceSettings"))))
+        if (!(hasValue1(chkAutoHide) && menuChecked(QStringLiteral("mnuDeviceSettings"))))
             showLog(menuChecked(QStringLiteral("mnuLog")));
     });
     trap.step(4, [&] {
@@ -239,6 +255,7 @@ void frmMain::Form_Unload()
             disconnect(objDOS, nullptr, this, nullptr);
         }
     });
+    step([&] { unsubclassForm(); });
     step([&] { enableTextbox(); });
     step([&] { cSysTray1()->setInTray(false); });
     step([&] {

@@ -89,7 +89,7 @@ void frmMain::applyParsedLine(const ParsedLine &parsed)
     }
     if (parsed.status)
         txtStatus->setText(*parsed.status);
-    if (parsed.kill)
+    if (parsed.kill && objDOS)
         objDOS->killInstantly();
 }
 

@@ -4,6 +4,7 @@
 // disc usage. It is loaded once and only hidden when closed, so the project
 // it holds lives for the whole run.
 #include "audiodisc/audioProject.h"
+#include "audiodisc/decoderRuns.h"
 
 #include <QHash>
 #include <QString>
@@ -21,14 +22,6 @@ namespace kv {
 
 class DOSOutputs;
 struct MainState;
-
-// A decoder as the window found it: its program and its argument template
-// ("%s" the source, "%d" the destination), kept apart for the runs that
-// build an argument list.
-struct DecoderCommand {
-    QString program;
-    QString arguments;
-};
 
 class frmAudioCD : public QWidget {
     Q_OBJECT
@@ -95,6 +88,25 @@ public:
     QString strCompileCaption;
     // Width of the docked bar minus (window width - design width), twips.
     int progressWidthOffset = 0;
+
+    // --- decoder and WaveGain runs ---
+    // Label of the tool whose output arrives ("mp3", ..., "WaveGain").
+    QString strCurrentTool;
+    // WaveGain's per-file report and its counters.
+    QString strWaveGainReport;
+    qint16 intWaveGainTrack = 0;
+    qint16 intWaveGainCount = 0;
+    // Runs one decoder (its arguments as decoderArguments gives them) on
+    // objDOS2 while the bar and panel 1 show its progress. True when it
+    // ended with exit code 0 and left a WAV file with audio data at
+    // `destination`; otherwise what it left there is deleted (never the
+    // source itself).
+    bool decodeMp3(const QStringList &arguments, const QString &source, const QString &destination);
+    // Levels the WAV files in one WaveGain run; its report goes to the
+    // command log when that is open. The runner's result.
+    bool doWaveGain(const QStringList &wavFiles);
+    // The runner's line handler.
+    void objDOS2_ReceiveOutputs(const QString &CommandOutputs);
 
     // --- procedures ---
     int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),

@@ -95,6 +95,7 @@ private:
     void setInitialCaptions();
     void Form_Load();
     void followOnTop();
+    void centreOverOwner();
     std::optional<FreedbResult> showModal();
 
     // CddbView

@@ -1,6 +1,7 @@
 #include "common/frmErrorReport.h"
 
 #include "common/strings.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
@@ -10,8 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace kv {
 
@@ -128,7 +131,9 @@ bool frmErrorReport::isLoaded()
 
 void frmErrorReport::unload()
 {
-    delete loadedDialog().data();
+    frmErrorReport *dialog = loadedDialog().data();
+    if (dialog && !dialog->m_running)
+        delete dialog;
 }
 
 bool frmErrorReport::ErrorReport(const ProgramError &err, const QString &strErrorModule,
@@ -165,10 +170,16 @@ bool frmErrorReport::runReport(const ProgramError &err, const QString &strErrorM
     const bool onTop = hooks.alwaysOnTop && hooks.alwaysOnTop();
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (hooks.runModal)
-        hooks.runModal(*this);
-    else
-        exec();
+    {
+        // A close request meanwhile waits until the report has returned.
+        platform::ModalScope modal;
+        m_running = true;
+        const auto done = qScopeGuard([this] { m_running = false; });
+        if (hooks.runModal)
+            hooks.runModal(*this);
+        else
+            exec();
+    }
     hide();
     return m_answer;
 }
@@ -193,6 +204,20 @@ void frmErrorReport::cmdIgnore_Click()
 void frmErrorReport::cmdTerminate_Click()
 {
     done(QDialog::Rejected);
+}
+
+void installScriptedErrorReports()
+{
+    auto *scripted = dynamic_cast<ScriptedPromptService *>(&prompt());
+    if (!scripted)
+        return;
+    const int delayMs = qMax(0, qEnvironmentVariableIntValue("KESTROVANE_REPORT_DELAY_MS"));
+    errorReportHooks().runModal = [delayMs](frmErrorReport &dialog) {
+        if (auto *service = dynamic_cast<ScriptedPromptService *>(&prompt()))
+            service->record({QStringLiteral("errorReport"), dialog.detailsText()});
+        QTimer::singleShot(delayMs, &dialog, [&dialog] { dialog.cmdIgnore->click(); });
+        dialog.exec();
+    };
 }
 
 } // namespace kv

@@ -47,6 +47,12 @@ struct ErrorReportHooks {
 };
 ErrorReportHooks &errorReportHooks();
 
+// Unattended runs: when the prompt service is the scripted one, each report
+// is recorded with it (kind "errorReport", the details as text) and answered
+// with Ignore once it has been shown for KESTROVANE_REPORT_DELAY_MS
+// milliseconds (0 when unset). The report still runs its own loop.
+void installScriptedErrorReports();
+
 class frmErrorReport : public QDialog {
     Q_OBJECT
 public:
@@ -59,6 +65,8 @@ public:
     // error sound). Closing a report unloads it again.
     static frmErrorReport &load();
     static bool isLoaded();
+    // Unloads the dialog, unless a report runs in it now: ErrorReport
+    // unloads it once that report has returned.
     static void unload();
 
     // The details text of the current report, as Copy puts it on the clipboard.
@@ -87,6 +95,7 @@ private:
               int LineNumber);
 
     bool m_answer = false; // true only after Ignore
+    bool m_running = false; // its loop runs: unload() leaves it to ErrorReport
     QString m_details;
 };
 

@@ -52,7 +52,8 @@ QStringList languageList(const QString &folder)
 {
     QStringList list{QString::fromLatin1(kBuiltInLanguage)};
     const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Readable, QDir::Name);
+        QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Readable | QDir::CaseSensitive,
+                                   QDir::Name);
     for (const QFileInfo &info : files) {
         QFile file(info.absoluteFilePath());
         if (!file.open(QIODevice::ReadOnly))

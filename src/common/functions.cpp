@@ -194,16 +194,12 @@ QString dateStamp(bool sortable)
     return dateStamp(sortable, QDateTime::currentDateTime());
 }
 
-QString dateStamp(bool sortable, const QDateTime &at, const QLocale &locale)
+QString dateStamp(bool sortable, const QDateTime &at)
 {
-    if (sortable)
-        return at.toString(QStringLiteral("yyMMdd_HHmm"));
-    QString date = locale.toString(at.date(), QLocale::ShortFormat);
-    const int year = at.date().year();
-    if (year >= 1000 && year <= 9999)
-        date.replace(QString::number(year), QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0')));
-    const QString time = locale.toString(at.time(), QLocale::ShortFormat);
-    return digitsOnly(date) + QLatin1Char('_') + digitsOnly(time);
+    // Fixed forms, never the locale's: the stamp becomes a volume label, and
+    // a locale's short formats may drop the minutes' zero or use a 12-hour
+    // clock.
+    return QLocale::c().toString(at, sortable ? QStringLiteral("yyMMdd_HHmm") : QStringLiteral("MMddyy_HHmm"));
 }
 
 QString isoFilter(const QString &text, bool allowPunctuation, bool allowSpace, bool allowLowerCase,

@@ -63,10 +63,9 @@ QString removeHexFlag(const QString &value, const QString &flag);
 // The decimal digits of the text, in order.
 QString digitsOnly(const QString &text);
 // The stamp of the current local time for default volume labels: sortable
-// "yyMMdd_HHmm", otherwise the locale's short date (four-digit year made
-// two-digit) and short time, each reduced to its digits, joined by "_".
+// "yyMMdd_HHmm", otherwise "MMddyy_HHmm"; 24-hour time, whatever the locale.
 QString dateStamp(bool sortable);
-QString dateStamp(bool sortable, const QDateTime &at, const QLocale &locale = QLocale::system());
+QString dateStamp(bool sortable, const QDateTime &at);
 // Fits a text to the ISO 9660 character sets; with all flags false only
 // d-characters remain, with allowPunctuation and allowSpace a-characters.
 // Characters are taken by their code point; controls are always dropped.

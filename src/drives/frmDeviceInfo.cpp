@@ -7,6 +7,7 @@
 #include "drives/cdrdaocommands.h"
 #include "drives/deviceargs.h"
 #include "drives/mediainfo.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
 
@@ -328,6 +329,7 @@ void frmDeviceInfo::ShowDeviceInfo()
     // Into the z-order before it shows; activations keep it there.
     if (m_main)
         setWindowFlag(Qt::WindowStaysOnTopHint, m_main->menuChecked(QStringLiteral("mnuOnTop")));
+    platform::ModalScope modal;
     exec();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/closesignals.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@ namespace kv::platform {
 
 namespace {
 int g_fds[2] = {-1, -1};
+QPointer<QSocketNotifier> g_notifier;
 
 void onUnixSignal(int)
 {
@@ -17,13 +19,16 @@ void onUnixSignal(int)
 }
 } // namespace
 
-void installCloseSignals(std::function<void()> onSignal)
+void installCloseSignals(QObject *owner, std::function<void()> onSignal)
 {
-    if (g_fds[0] >= 0)
+    if (g_notifier)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+    // The pair stays open for the life of the process: the signal handler
+    // may write into it at any moment.
+    if (g_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
         return;
-    auto *notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read);
+    auto *notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, owner);
+    g_notifier = notifier;
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal = std::move(onSignal)] {
         char buf[16];
         [[maybe_unused]] ssize_t n = ::read(g_fds[1], buf, sizeof buf);

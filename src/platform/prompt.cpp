@@ -1,5 +1,7 @@
 #include "platform/prompt.h"
 
+#include "platform/modal.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -98,6 +100,7 @@ private:
 
 int QtPromptService::msgBox(const MsgBoxRequest &r)
 {
+    platform::ModalScope modal;
     PlacedMessageBox box(r.over, r.place);
     box.setWindowTitle(r.title);
     box.setText(r.prompt);
@@ -152,6 +155,7 @@ int QtPromptService::msgBox(const MsgBoxRequest &r)
 QString QtPromptService::inputBox(const QString &promptText, const QString &title, const QString &defaultText,
                                   QWidget *parent)
 {
+    platform::ModalScope modal;
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, promptText, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
@@ -159,6 +163,7 @@ QString QtPromptService::inputBox(const QString &promptText, const QString &titl
 
 std::optional<QString> QtPromptService::inputBoxEx(const InputBoxRequest &r)
 {
+    platform::ModalScope modal;
     QInputDialog box(r.parent);
     box.setWindowTitle(r.title);
     box.setLabelText(r.prompt);
@@ -172,6 +177,7 @@ std::optional<QString> QtPromptService::inputBoxEx(const InputBoxRequest &r)
 
 QString QtPromptService::fileDialog(const FileDialogRequest &r)
 {
+    platform::ModalScope modal;
     QString start = r.initialFolder;
     if (!r.initialName.isEmpty())
         start = start.isEmpty() ? r.initialName : start + QLatin1Char('/') + r.initialName;
@@ -205,6 +211,7 @@ void QtPromptService::playSound(const QString &)
 
 QString QtPromptService::folderDialog(FolderDialogRequest &r)
 {
+    platform::ModalScope modal;
     // Qt's own folder chooser, embedded so the prompt stands above it and the
     // extra box sits at its bottom left.
     QDialog outer(r.parent);

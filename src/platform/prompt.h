@@ -172,7 +172,8 @@ public:
     // The default answer of a box with these buttons when the script is empty.
     static int defaultAnswer(int buttons);
 
-private:
+    // Adds to `asked` and to the log file; also for what other windows
+    // answer from the script (the error report).
     void record(const Asked &a);
 };
 

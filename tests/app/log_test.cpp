@@ -302,4 +302,14 @@ TEST_F(LogWindow, DeviceArrivalAndRemovalRefreshTheMedia)
     EXPECT_EQ(media.size(), 2u);
 }
 
+TEST_F(LogWindow, TheUnloadTakesTheDeviceProcedureOffTheMainWindow)
+{
+    ASSERT_TRUE(kv::isSubclassed(main.get()));
+    main->close();
+    EXPECT_FALSE(kv::isSubclassed(main.get()));
+    devices->arrival();
+    devices->removeComplete();
+    EXPECT_TRUE(media.empty());
+}
+
 } // namespace

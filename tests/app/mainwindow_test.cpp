@@ -2,6 +2,7 @@
 // external tools and tooltips.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/frmErrorReport.h"
 #include "common/strings.h"
 #include "platform/prompt.h"
 #include "runner/DOSOutputs.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,42 @@ TEST_F(MainFixture, StartWithoutCdrdaoWarnsAndScansNothing)
     EXPECT_EQ(w->cmdSwitches->text(), QString("Ready for command"));
     EXPECT_TRUE(w->strCdrdao.isEmpty());
     EXPECT_EQ(w->strCygwinExternal, home.external());
+}
+
+TEST_F(MainFixture, StatusBoxStartsInItsDesignState)
+{
+    // A scan that finds a drive leaves the box as designed.
+    home.installFake("cdrdao");
+    QFile scan(kvtest::fakeToolScript().section('/', 0, -2) + "/cdrdao_drives/scanbus.out");
+    ASSERT_TRUE(scan.open(QIODevice::ReadOnly));
+    home.scenario("cdrdao", "scanbus.out", scan.readAll());
+    start({"mkisofs"});
+    EXPECT_EQ(w->txtStatus->text(), QString("NO IMAGE LOADED"));
+    EXPECT_EQ(w->txtStatus->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QPalette p = w->txtStatus->palette();
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Dark));
+}
+
+TEST_F(MainFixture, UnreadableStartPositionIsATypeMismatch)
+{
+    QStringList reports;
+    kv::errorReportHooks().runModal = [&](kv::frmErrorReport &dialog) {
+        reports << dialog.txtErrorDetails->toPlainText();
+        dialog.cmdIgnore->click();
+    };
+    for (const char *position : {"abc|300", "1500", "1500|300|7", "|"}) {
+        SCOPED_TRACE(position);
+        reports.clear();
+        home.writeFile("kestrovane.ini", QByteArray("[User Settings]\r\nRestore Position=True\r\n"
+                                                    "[Main Settings]\r\nStartup Position=") +
+                                             position + "\r\n");
+        start({"cdrdao", "mkisofs"});
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].startsWith("Error 13: Type mismatch")) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains("frmMain:Form_Load:20")) << reports[0].toStdString();
+        w.reset();
+    }
+    kv::errorReportHooks().runModal = nullptr;
 }
 
 TEST_F(MainFixture, CommandLogFileLayout)

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include "support/mainwindowtest.h"
 
+#include "runner/DOSOutputs.h"
 #include <gtest/gtest.h>
 
 using kv::frmMain;
@@ -196,19 +197,35 @@ TEST_F(MenuFixture, OnlyCtrlShiftTOnWriteReadsTheToc)
 TEST_F(MenuFixture, DiscCommandsCallTheirProcedures)
 {
     QStringList called;
-    for (const char *op : {"mnuResetWriter_Click", "mnuErase_Click", "mnuReadCD_Click", "mnuVerify_Click"})
+    for (const char *op : {"mnuReadCD_Click", "mnuVerify_Click"})
         w->discOperations[op] = [&called, op] { called << op; };
-    for (const char *item : {"mnuResetWriter", "mnuErase", "mnuReadCD", "mnuVerify"})
+    for (const char *item : {"mnuReadCD", "mnuVerify"})
         w->menuItem(item)->trigger();
-    EXPECT_EQ(called, QStringList({"mnuResetWriter_Click", "mnuErase_Click", "mnuReadCD_Click", "mnuVerify_Click"}));
+    EXPECT_EQ(called, QStringList({"mnuReadCD_Click", "mnuVerify_Click"}));
+    // Reset and Erase are there: without a writer each asks for one.
+    for (const char *item : {"mnuResetWriter", "mnuErase"}) {
+        prompts->asked.clear();
+        w->menuItem(item)->trigger();
+        ASSERT_EQ(prompts->asked.size(), 1) << item;
+        EXPECT_EQ(prompts->asked[0].text, kv::str("msgSelectWriter")) << item;
+    }
 }
 
 TEST_F(MenuFixture, CopyOnTheFlyRestoresTheMode)
 {
+    // A writer with a CD-R: the Write command hands the copy on.
+    w->objDOS = new kv::DOSOutputs(w.get());
+    w->strCdrdao = home.installFake("cdrdao");
+    home.scenario("cdrdao", "drive-info.out", "Inserted Media: CD-R\nWrites  : CD-R CD-RW\n");
+    kv::DeviceInfo writer;
+    writer.DeviceID = "1,0,0";
+    writer.FullName = "1,0,0: WRITER";
+    writer.isWriter = "True";
+    w->AllDevices.add("1", writer);
     w->cmbWriterDevice->addItem("1,0,0: WRITER");
     w->currentMode = "WRITE CD";
     QString modeDuringCopy;
-    w->onWrite = [&] {
+    w->discOperations["copyDisc"] = [&] {
         modeDuringCopy = w->currentMode;
         w->ChangeCurrentMode("READ CD"); // whatever the copy did
     };

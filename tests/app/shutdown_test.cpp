@@ -1,6 +1,8 @@
 // The close request, minimising and the unload steps of the main window.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/errortrap.h"
+#include "common/frmErrorReport.h"
 #include "common/strings.h"
 #include "platform/closesignals.h"
 #include "platform/prompt.h"
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,7 +191,7 @@ TEST(DeleteFolderInside, RemovesLinksInsideAsLinksAndReadOnlyEntries)
 TEST_F(ShutdownFixture, WhileBusyEveryCloseRequestIsRefused)
 {
     // SIGTERM reaches the main window as in the program.
-    kv::platform::installCloseSignals([] {
+    kv::platform::installCloseSignals(qApp, [] {
         if (frmMain *m = kv::mainWindow())
             m->close();
     });
@@ -322,4 +326,53 @@ TEST(ShutdownProgram, SigtermLeavesOnlyTheCommandLogAndSubfoldersInTemp)
     EXPECT_EQ(p.terminate(), 0);
     EXPECT_EQ(entries(home.path() + QStringLiteral("/external/TEMP")), (QStringList{"output.txt", "sub"}));
     EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/external/TEMP/sub/inner")));
+}
+
+// --- a close request while a modal window runs its own loop ------------------------------
+
+TEST_F(ShutdownFixture, CloseDuringAnErrorReportWaitsUntilTheReportHasReturned)
+{
+    // Busy: the request is refused once the report is answered, as any
+    // request while busy. Idle: it goes on to the unload.
+    for (bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "busy" : "idle");
+        unloads = refusals = 0;
+        w->enableControls(!busy, busy);
+        bool reportAlive = false;
+        kv::errorReportHooks().runModal = [&](kv::frmErrorReport &dialog) {
+            QPointer<kv::frmErrorReport> guard(&dialog);
+            // The request arrives inside the report's own loop.
+            QTimer::singleShot(0, w.get(), [&] {
+                EXPECT_FALSE(w->close());
+                ::raise(SIGTERM);
+                w->menuItem(QStringLiteral("mnuSysTrayExit"))->trigger();
+            });
+            QTimer::singleShot(200, &dialog, [&dialog] { dialog.cmdIgnore->click(); });
+            dialog.exec();
+            reportAlive = !guard.isNull();
+            EXPECT_EQ(unloads, 0);
+            EXPECT_EQ(refusals, 0);
+        };
+        kv::platform::installCloseSignals(qApp, [] {
+            if (frmMain *m = kv::mainWindow())
+                m->close();
+        });
+        kv::ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("Form_Load"));
+        trap.step(25, [] { throw kv::ProgramError(kv::errTypeMismatch); });
+        kv::errorReportHooks().runModal = nullptr;
+        EXPECT_TRUE(reportAlive);
+        if (busy) {
+            // The requests were one deferred request: refused once.
+            EXPECT_TRUE(kvtest::waitUntil([this] { return refusals >= 1; }, 3000));
+            kvtest::waitUntil([] { return false; }, 200);
+            EXPECT_EQ(refusals, 1);
+            EXPECT_EQ(unloads, 0);
+            EXPECT_TRUE(w->isVisible());
+        } else {
+            EXPECT_TRUE(kvtest::waitUntil([this] { return unloads == 1; }, 3000));
+            kvtest::waitUntil([] { return false; }, 200);
+            EXPECT_EQ(unloads, 1);
+            EXPECT_FALSE(kv::frmErrorReport::isLoaded());
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "app/cSysTray.h"
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/strings.h"
 #include "platform/prompt.h"
 #include "platform/tray.h"
 #include "support/testsupport.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -273,6 +275,46 @@ TEST_F(MainTray, RestoreOnAVisibleWindowStillRemovesTheIcon)
     main->mnuRestore_Click();
     EXPECT_FALSE(fake->shown);
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainTray, BoxesThatMustBe1TakeTheGreyStateAsUnticked)
+{
+    // Each case: a box whose value is compared with 1, and what it decides.
+    struct Case {
+        const char *box;
+        std::function<bool()> acts; // true when the box counted as ticked
+    };
+    const std::vector<Case> cases = {
+        {"chkSimulate", [&] {
+             kv::loadDefaultStrings();
+             main->strWriteCaption = QStringLiteral("&Write");
+             main->enableControls(true, false);
+             return main->cmdWrite->text() == kv::str(QStringLiteral("msgSimulate"));
+         }},
+        {"chkAutoHide", [&] {
+             main->setMenuChecked(QStringLiteral("mnuDeviceSettings"), true);
+             main->autoHideSettings();
+             return !main->menuChecked(QStringLiteral("mnuDeviceSettings"));
+         }},
+        {"chkMinToTray", [&] {
+             main->showMinimized();
+             settle();
+             const bool inTray = main->cSysTray1()->InTray();
+             main->mnuRestore_Click();
+             main->showNormal();
+             settle();
+             return inTray;
+         }},
+    };
+    for (const Case &c : cases) {
+        auto *box = main->findChild<QCheckBox *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr) << c.box;
+        for (Qt::CheckState state : {Qt::Checked, Qt::PartiallyChecked, Qt::Unchecked}) {
+            box->setCheckState(state);
+            EXPECT_EQ(c.acts(), state == Qt::Checked) << c.box << " value " << int(state);
+        }
+        box->setCheckState(Qt::Unchecked);
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "common/functions.h"
 #include "platform/prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "support/testsupport.h"
@@ -138,17 +140,40 @@ TEST(Functions, DateStamp)
     const QDateTime morning(QDate(2012, 4, 2), QTime(9, 5));
     EXPECT_EQ(kv::dateStamp(true, evening), QStringLiteral("111119_1645"));
     EXPECT_EQ(kv::dateStamp(true, morning), QStringLiteral("120402_0905"));
-    // Short formats of the locale: en_US writes M/d/yy and h:mm AP.
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(kv::dateStamp(false, evening, us),
-              kv::digitsOnly(us.toString(evening.date(), QLocale::ShortFormat).replace(QStringLiteral("2011"), QStringLiteral("11")))
-                  + QLatin1Char('_') + kv::digitsOnly(us.toString(evening.time(), QLocale::ShortFormat)));
-    EXPECT_TRUE(kv::dateStamp(false, evening, us).startsWith(QStringLiteral("111911_")));
-    // A locale that writes the four-digit year has it made two-digit.
-    const QLocale de(QLocale::German, QLocale::Germany);
-    EXPECT_TRUE(kv::dateStamp(false, evening, de).startsWith(QStringLiteral("191111_")))
-        << kv::dateStamp(false, evening, de).toStdString();
-    EXPECT_FALSE(kv::dateStamp(true).isEmpty());
+    // Fixed forms whatever the locale: month first when not sortable, 24-hour
+    // time, two digits each.
+    const QDateTime late(QDate(1999, 12, 31), QTime(23, 59));
+    const QLocale previous;
+    for (const char *name : {"C", "de_DE", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        EXPECT_EQ(kv::dateStamp(false, evening), QStringLiteral("111911_1645")) << name;
+        EXPECT_EQ(kv::dateStamp(true, evening), QStringLiteral("111119_1645")) << name;
+        EXPECT_EQ(kv::dateStamp(false, morning), QStringLiteral("040212_0905")) << name;
+        EXPECT_EQ(kv::dateStamp(false, late), QStringLiteral("123199_2359")) << name;
+        EXPECT_EQ(kv::dateStamp(true, late), QStringLiteral("991231_2359")) << name;
+    }
+    QLocale::setDefault(previous);
+    EXPECT_EQ(kv::dateStamp(true).size(), 11);
+}
+
+TEST(Functions, DateStampWhateverTheSystemLanguage)
+{
+    // The system locale comes from LANG at start: run the table above again
+    // under each.
+    for (const char *lang : {"C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(lang));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Functions.DateStamp")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << lang;
+        const QByteArray out = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << lang << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << lang << "\n" << out.toStdString();
+    }
 }
 
 TEST(Functions, IsoFilter)

@@ -82,6 +82,9 @@ TEST_F(LanguageChooser, ListsFilesWithTheTitleLineInTheirFirstTenLines)
     lang(QStringLiteral("Epsilon.txt"), titleOnLine(1, "\n"));
     lang(QStringLiteral("Zeta.txt"), titleOnLine(2).replace("    #    kestrovane", "   #    kestrovane"));
     lang(QStringLiteral("Eta.md"), titleOnLine(1));
+    // Only ".txt" exactly: the loader opens <name>.txt and would miss these.
+    lang(QStringLiteral("French.TXT"), titleOnLine(1));
+    lang(QStringLiteral("Dutch.Txt"), titleOnLine(1));
     lang(QStringLiteral("Theta.txt"), "line 1\r\nline 2");
     QDir(home.path()).mkpath(QStringLiteral("languages/Iota.txt"));
     EXPECT_EQ(languageList(languagesFolder()), (QStringList{"English", "Alpha", "Delta", "Epsilon"}));

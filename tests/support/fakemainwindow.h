@@ -24,6 +24,7 @@ struct FakeMainWindow : kv::MainWindowServices {
     QString commandLogText;     // what writeCommandLog wrote while "open"
     bool commandLogOpen = false;
     QList<QList<bool>> mediaRefreshes; // updateMediaInfo arguments
+    QStringList erases;                // discErase arguments
 
     FakeMainWindow() { m_previous = kv::setMainServices(this); }
     ~FakeMainWindow() override { kv::setMainServices(m_previous); }
@@ -65,6 +66,11 @@ struct FakeMainWindow : kv::MainWindowServices {
     void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate) override
     {
         mediaRefreshes.append({mediaRemoved, ignoreEmpty, ForceUpdate});
+    }
+    void discErase(const QString &eraseMode) override
+    {
+        main.cancelErase = false;
+        erases << eraseMode;
     }
 
 private:

@@ -32,7 +32,8 @@ struct ProgramProcess::Impl {
     QString promptLog;
 };
 
-ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &arguments, const QStringList &answers)
+ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &arguments, const QStringList &answers,
+                               const QStringList &environment)
     : d(new Impl)
 {
     d->promptLog = home.path() + QStringLiteral("/prompts.log");
@@ -41,6 +42,8 @@ ProgramProcess::ProgramProcess(const TestHome &home, const QStringList &argument
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KESTROVANE_PROMPT_LOG"), d->promptLog);
     env.insert(QStringLiteral("KESTROVANE_PROMPT_ANSWERS"), answers.join(QLatin1Char(',')));
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     d->process.setProcessEnvironment(env);
     d->process.setProcessChannelMode(QProcess::MergedChannels);
     d->process.start(programBinary(), arguments);
@@ -68,7 +71,8 @@ bool ProgramProcess::running() const
 
 int ProgramProcess::wait(int timeoutMs)
 {
-    if (!d->process.waitForFinished(timeoutMs))
+    // An ended process has nothing to wait for (waitForFinished says false).
+    if (d->process.state() != QProcess::NotRunning && !d->process.waitForFinished(timeoutMs))
         return -1;
     return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
 }
@@ -79,6 +83,12 @@ int ProgramProcess::terminate(int timeoutMs)
         return d->process.exitStatus() == QProcess::NormalExit ? d->process.exitCode() : -1;
     ::kill(pid_t(d->process.processId()), SIGTERM);
     return wait(timeoutMs);
+}
+
+void ProgramProcess::sendTerminate()
+{
+    if (d->process.state() != QProcess::NotRunning)
+        ::kill(pid_t(d->process.processId()), SIGTERM);
 }
 
 QByteArray ProgramProcess::output()
@@ -315,6 +325,103 @@ void addFuzzSeed(const QString &target, const QString &path)
         out.write(bytes);
         out.commit();
     }
+}
+
+} // namespace kvtest
+
+namespace kvtest {
+
+struct WindowManagerDisplay::Impl {
+    QProcess server;
+    QProcess manager;
+};
+
+namespace {
+// True once a window manager has announced itself on `display`.
+bool windowManagerRunning(const QString &display)
+{
+    QProcess xprop;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xprop.setProcessEnvironment(env);
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    if (!xprop.waitForFinished(5000))
+        return false;
+    return xprop.exitCode() == 0 && xprop.readAllStandardOutput().contains("window id");
+}
+} // namespace
+
+WindowManagerDisplay::WindowManagerDisplay() : d(new Impl)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
+        if (findTool(QString::fromLatin1(tool)).isEmpty()) {
+            m_error = QStringLiteral("missing tool %1").arg(QString::fromLatin1(tool));
+            return;
+        }
+    }
+    // The server picks a free display and writes its number to stdout.
+    d->server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                             QStringLiteral("-screen"), QStringLiteral("0"),
+                                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < 20000 && d->server.state() != QProcess::NotRunning) {
+        d->server.waitForReadyRead(500);
+        number += d->server.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb did not start");
+        return;
+    }
+    const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    d->manager.setProcessEnvironment(env);
+    d->manager.setProcessChannelMode(QProcess::MergedChannels);
+    d->manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    while (clock.elapsed() < 20000 && d->manager.state() != QProcess::NotRunning) {
+        if (windowManagerRunning(display)) {
+            m_display = display;
+            return;
+        }
+        QThread::msleep(100);
+    }
+    m_error = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(d->manager.readAll());
+}
+
+WindowManagerDisplay::~WindowManagerDisplay()
+{
+    for (QProcess *p : {&d->manager, &d->server}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    delete d;
+}
+
+int WindowManagerDisplay::runTests(const QString &gtestFilter, QByteArray *output) const
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+    if (!child.waitForFinished(240000)) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    if (output)
+        *output = child.readAll();
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
 }
 
 } // namespace kvtest

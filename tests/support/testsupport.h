@@ -37,12 +37,15 @@ private:
 // answered by the scripted prompt service and logged to <home>/prompts.log.
 class ProgramProcess {
 public:
+    // `environment`: further "NAME=value" entries for the program.
     explicit ProgramProcess(const TestHome &home, const QStringList &arguments = {},
-                            const QStringList &answers = {});
+                            const QStringList &answers = {}, const QStringList &environment = {});
     ~ProgramProcess();
     qint64 pid() const;
     // Sends SIGTERM and waits for the end; returns the exit code (-1: none).
     int terminate(int timeoutMs = 15000);
+    // Sends SIGTERM and returns at once.
+    void sendTerminate();
     // Waits for the end; returns the exit code (-1: still running or crashed).
     int wait(int timeoutMs);
     bool running() const;
@@ -133,4 +136,42 @@ void addFuzzSeed(const QString &target, const QString &path);
             FAIL() << "missing tool " << name;                                                            \
         else                                                                                              \
             GTEST_SKIP() << "missing tool " << name;                                                      \
+    }
+
+namespace kvtest {
+
+// An X server of the test's own (Xvfb) with a window manager (openbox) on it,
+// for what only real window frames show. Both live as long as the object.
+class WindowManagerDisplay {
+public:
+    WindowManagerDisplay();
+    ~WindowManagerDisplay();
+    WindowManagerDisplay(const WindowManagerDisplay &) = delete;
+    WindowManagerDisplay &operator=(const WindowManagerDisplay &) = delete;
+    // ":<n>" once the server and the window manager are up; "" otherwise,
+    // with the reason in error().
+    QString display() const { return m_display; }
+    QString error() const { return m_error; }
+    // Runs this test binary again on the display (platform xcb) with only the
+    // tests `gtestFilter` names; returns its exit code, its output in *output.
+    int runTests(const QString &gtestFilter, QByteArray *output) const;
+
+private:
+    struct Impl;
+    Impl *d;
+    QString m_display;
+    QString m_error;
+};
+
+} // namespace kvtest
+
+// Binds `var` to a running WindowManagerDisplay, or skips the test when Xvfb
+// or openbox is missing (fails it under CI=true).
+#define KV_REQUIRE_WINDOW_MANAGER(var)                                                                   \
+    ::kvtest::WindowManagerDisplay var;                                                                   \
+    if (var.display().isEmpty()) {                                                                        \
+        if (::kvtest::toolsRequired())                                                                    \
+            FAIL() << var.error().toStdString();                                                          \
+        else                                                                                              \
+            GTEST_SKIP() << var.error().toStdString();                                                    \
     }
