@@ -5,6 +5,7 @@
 #include "app/mainState.h"
 #include "app/settingsFile.h"
 #include "discops/outputparsers.h"
+#include "discops/readparsers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -210,11 +211,24 @@ public:
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
 
+    // --- reading a disc (frmMain_read.cpp) -------------------------------------
+    // The TOC probe: True when the Leadout gave the disc's size (sglTOCSize).
+    bool ReadTOC();
+    // cdrdao's whole TOC read into FileName; True for exit code 0.
+    bool ReadTOCFull(const QString &FileName);
+    void setupReadCd();
+    bool readcd(const QString &readCommand);
+    bool recieveTOC(const QString &strCommandPart);
+    bool checkRead(const QString &strCommandPart);
+    void recieveReadCD(const QString &strCommandPart = QString());
+    ReadProgress readProgress;
+
     // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
     // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag
     // (see discops/discstatus.h); offers the erase of a used rewritable disc.
     QString discStatus();
     void discErase(const QString &eraseMode) override;
+    void setProgressBar1Maximum(qint32 maximum) override;
 
     // --- image files (frmMain_images.cpp) ------------------------------------
     // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.

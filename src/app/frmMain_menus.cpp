@@ -379,11 +379,6 @@ void runDiscOperation(const frmMain &main, const char *name)
 }
 } // namespace
 
-void frmMain::copyDisc()
-{
-    runDiscOperation(*this, "copyDisc");
-}
-
 void frmMain::writeDataCD()
 {
     runDiscOperation(*this, "writeDataCD");
@@ -392,16 +387,6 @@ void frmMain::writeDataCD()
 void frmMain::writeDVDImage()
 {
     runDiscOperation(*this, "writeDVDImage");
-}
-
-void frmMain::readTOCToFile()
-{
-    runDiscOperation(*this, "readTOCToFile");
-}
-
-void frmMain::mnuReadCD_Click()
-{
-    runDiscOperation(*this, "mnuReadCD_Click");
 }
 
 void frmMain::mnuVerify_Click()

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
 
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -185,6 +186,11 @@ void frmMain::cmdSwitches_Click()
 {
     i = cmdSwitches->text();
     parseCommand();
+}
+
+void frmMain::setProgressBar1Maximum(qint32 maximum)
+{
+    ProgressBar1->setMaximum(maximum);
 }
 
 } // namespace kv

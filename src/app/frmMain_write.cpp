@@ -50,6 +50,9 @@ void frmMain::registerOutputParsers()
         recieveDVDSize(line);
         return true;
     });
+    setModeParser(QStringLiteral("READ TOC"), [this](const QString &line) { return recieveTOC(line); });
+    setModeParser(QStringLiteral("READ CD"), [this](const QString &line) { return checkRead(line); });
+    setNullOutputsHandler(QStringLiteral("READ CD"), [this] { recieveReadCD(); });
     setModeParser(QStringLiteral("DISC INFO"), [this](const QString &line) {
         applyParsedLine(parseDiscInfo(line));
         return false;

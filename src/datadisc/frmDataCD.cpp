@@ -297,6 +297,7 @@ void frmDataCD::Form_Load()
     registerLanguageWindow(this);
     // 1. The window's own tool runner.
     objDOS = new DOSOutputs(this);
+    connect(objDOS, &DOSOutputs::ReceiveOutputs, this, &frmDataCD::objDOS_ReceiveOutputs);
     // 2. Sortable Label and the default volume label; the first touch of the
     //    label loads the ISO options dialog, which reads this window's kind.
     const bool sortable = main && main->state().blnSortableDate;

@@ -179,6 +179,14 @@ public:
     // Files and folders dropped onto the list, as full paths in drop order.
     void listFiles_OLEDragDrop(const QStringList &paths);
     void cmdBurn_Click();
+    // Writes the path list (and the checksum file) of the project: True
+    // when it holds entries. A file that could not be made or read is
+    // reported by the Compile handler.
+    bool buildFileList();
+    // One line of the window's own mkisofs run.
+    void objDOS_ReceiveOutputs(const QString &CommandOutputs);
+    // The window's own mkisofs run is active.
+    bool blnWritingISO = false;
     // The main window's last folder and Folder Contents Only state of this
     // project kind.
     QString &currentFolderOfKind();
@@ -240,6 +248,7 @@ private:
     void sortChildren(QTreeWidgetItem *parent);
 
     QHash<const FolderNode *, QTreeWidgetItem *> m_treeItems;
+    QString m_fileListError;
     QLabel *m_panel1 = nullptr;
     QLabel *m_panel2 = nullptr;
     bool m_selecting = false;

@@ -61,6 +61,7 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
     m_totalOutput.clear();
     m_lastError.clear();
     m_killed = false;
+    m_lastCommandLine = sCommandLine;
     if (sCommandLine.isEmpty())
         return false;
     if (!fStdOut && !fStdErr)

@@ -43,6 +43,8 @@ public:
     bool ExecuteArguments(const QStringList &arguments, int buffSize, int MillisecondRefreshRate,
                           const QString &sStartingDirectory, bool fStdOut, bool fStdErr, bool fOEMConvert);
     bool isRunning() const { return m_process != nullptr; }
+    // The command line of the last run asked for (or the one running).
+    QString lastCommandLine() const { return m_lastCommandLine; }
     // The last run (or the one running) was ended by killInstantly.
     bool wasKilled() const { return m_killed; }
     // The last refusal of a command line (an unmatched quote), for the caller.
@@ -61,6 +63,7 @@ private:
     QPointer<QProcess> m_process;
     qint64 m_pid = 0;
     bool m_killed = false;
+    QString m_lastCommandLine;
     QStringDecoder m_decoder;
     LineSplitter m_splitter;
 };

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include "support/mainwindowtest.h"
 
@@ -192,6 +193,30 @@ TEST_F(MasteringFixture, AutomaticWriteOnlyAfterAHandOver)
     EXPECT_EQ(writes(), 1);
     // The mode the job was handed over in stays.
     EXPECT_EQ(w->currentMode, QString("DATA CD"));
+}
+
+TEST_F(MasteringFixture, ACompiledDataProjectWithAutomaticWriteIsWrittenOnce)
+{
+    // No writer is chosen: the write that starts asks for one.
+    const auto count = [&](const QString &text) {
+        int n = 0;
+        for (const auto &a : prompts->asked)
+            n += a.text == text;
+        return n;
+    };
+    kv::frmDataCD *data = kv::dataCDWindow();
+    whenShown(data, [&] {
+        data->project.addFile(data->project.root(), kv::FolderObjects{"a.bin", "a.bin", false, 10, 0, "/a.bin", ""});
+        data->mnuAutoWrite->setChecked(true);
+        data->cmdBurn->click(); // hands the job over and hides
+    }, [] {});
+    w->openDataCD(false, false);
+    EXPECT_FALSE(data->isVisible());
+    EXPECT_EQ(count(kv::str("msgSelectWriter")), 1);
+    EXPECT_EQ(w->currentMode, QString("DATA CD"));
+    EXPECT_TRUE(w->isoCommand.contains(" --path-list ")) << w->isoCommand.toStdString();
+    for (const auto &a : prompts->asked)
+        EXPECT_FALSE(a.text.startsWith("Estimated ISO size")) << "no size question";
 }
 
 TEST_F(MasteringFixture, AudioProjectOpensWithoutAQuestion)

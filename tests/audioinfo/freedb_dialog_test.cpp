@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -305,4 +306,24 @@ TEST_F(FreeDBTest, LoadingUnshownStartsNothing)
     EXPECT_FALSE(dlg->blnStarted);
     EXPECT_EQ(dlg->panelText(1), QStringLiteral("Server: ") + cddb.address());
     EXPECT_EQ(dlg->panelText(2), QString());
+}
+
+TEST_F(FreeDBTest, UnloadedByCodeWhileBusyEndsTheShowing)
+{
+    cddb.silent = true;
+    QPointer<kv::frmFreeDB> window = kv::freeDBWindow();
+    bool unloaded = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (unloaded || !window || !window->isBusy())
+            return;
+        unloaded = true;
+        kv::unload_frmFreeDB(); // as the program's shutdown does
+    });
+    poll.start(20);
+    const auto result = window->QueryFreedb(kLengths);
+    EXPECT_TRUE(unloaded);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(kvtest::waitUntil([&] { return window.isNull(); }, 5000));
+    EXPECT_FALSE(kv::freeDBWindowLoaded());
 }

@@ -202,6 +202,14 @@ TEST_F(DataWindowFixture, ListRenameRefusesTheNameOfANeighbour)
     EXPECT_EQ(column(0), (QStringList{"a.txt", "c_d.txt"}));
     EXPECT_EQ(p.root()->entries.item("b.txt")->Name, "c_d.txt");
     EXPECT_EQ(row("c_d.txt")->data(0, kv::frmDataCD::KeyRole).toString(), "Keyb.txt") << "the row key stays";
+
+    // A row whose entry went missing: the row goes, the sizes stay.
+    row("a.txt")->setData(0, kv::frmDataCD::TagRole, "gone");
+    w->listFiles->clearSelection();
+    row("a.txt")->setSelected(true);
+    w->mnuRemoveFile->trigger();
+    EXPECT_EQ(column(0), QStringList{"c_d.txt"});
+    EXPECT_EQ(p.dblTotalSize, 2);
 }
 
 TEST_F(DataWindowFixture, TreeRenameDeleteAndClick)

@@ -241,8 +241,9 @@ TEST_F(FolderWalkFixture, CancelInThePreScanAddsNothingAndInTheWalkKeepsWhatWasT
             armed = true;
             QTimer::singleShot(0, [&] { host.cancel = true; });
         }
+        // Slow enough that 50 entries outlast the 5 ms between pumps.
+        QThread::msleep(1);
     };
-    host.onPump = [] { QThread::msleep(6); }; // every 50 entries the pump is due
     walker.addFolderTree(src, project.root(), true, false);
     EXPECT_TRUE(host.cancel);
     EXPECT_GT(project.entryCount(), 1);

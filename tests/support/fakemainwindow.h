@@ -25,6 +25,7 @@ struct FakeMainWindow : kv::MainWindowServices {
     bool commandLogOpen = false;
     QList<QList<bool>> mediaRefreshes; // updateMediaInfo arguments
     QStringList erases;                // discErase arguments
+    QList<qint32> progressMaximums;    // setProgressBar1Maximum arguments
 
     FakeMainWindow() { m_previous = kv::setMainServices(this); }
     ~FakeMainWindow() override { kv::setMainServices(m_previous); }
@@ -67,6 +68,7 @@ struct FakeMainWindow : kv::MainWindowServices {
     {
         mediaRefreshes.append({mediaRemoved, ignoreEmpty, ForceUpdate});
     }
+    void setProgressBar1Maximum(qint32 maximum) override { progressMaximums.append(maximum); }
     void discErase(const QString &eraseMode) override
     {
         main.cancelErase = false;
