@@ -1,6 +1,7 @@
 #include "audiodisc/frmAudioCD.h"
 
 #include "app/mainServices.h"
+#include "audiodisc/trackSplit.h"
 #include "audiodisc/twips.h"
 #include "common/cdtime.h"
 #include "common/msgbox.h"
@@ -57,6 +58,7 @@ frmAudioCD::frmAudioCD(QWidget *parent)
     setObjectName(QStringLiteral("frmAudioCD"));
     setWindowTitle(QStringLiteral("Audio CD Mastering"));
     m_project = new AudioProject(this);
+    installTrackSplitTarget(this);
     createControls();
     createMenu();
     connectTrackCommands();
