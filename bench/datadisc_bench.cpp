@@ -4,10 +4,13 @@
 // project).
 #include "datadisc/dataProject.h"
 #include "datadisc/fileList.h"
+#include "datadisc/folderWalk.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -91,6 +94,50 @@ int main(int argc, char **argv)
         std::printf("adding at depth 6: first 10,000 files %.2f ms, last 10,000 files %.2f ms (ratio %.2f), "
                     "total %.0f bytes\n",
                     first / 1e6, last / 1e6, first ? double(last) / double(first) : 0.0, p.dblTotalSize);
+    }
+    // 3. A 100,000-file tree on disk added (pre-scan and walk) next to
+    //    find listing the same tree with its sizes; both on a warm cache.
+    {
+        const QString tree = tmp.filePath(QStringLiteral("tree"));
+        for (int a = 0; a < 10; ++a)
+            for (int b = 0; b < 10; ++b) {
+                const QString folder = QStringLiteral("%1/a%2/b%3").arg(tree).arg(a).arg(b);
+                QDir().mkpath(folder);
+                for (int i = 0; i < 1000; ++i) {
+                    QFile f(QStringLiteral("%1/file%2.dat").arg(folder).arg(i));
+                    if (!f.open(QIODevice::WriteOnly))
+                        return 1;
+                }
+            }
+        const auto runFind = [&] {
+            QProcess find;
+            find.setStandardOutputFile(QProcess::nullDevice());
+            find.start(QStringLiteral("find"), {tree, QStringLiteral("-printf"), QStringLiteral("%s\n")});
+            find.waitForFinished(-1);
+        };
+        runFind(); // warm the cache
+        qint64 findBest = -1;
+        qint64 addBest = -1;
+        qint64 entries = 0;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            runFind();
+            const qint64 findMs = t.elapsed();
+            DataProject p;
+            p.newProject(QStringLiteral("BENCH"));
+            kv::FolderWalkHost host;
+            kv::FolderWalker walker(p, host);
+            t.restart();
+            walker.addFolderTree(tree, p.root(), true, false);
+            const qint64 addMs = t.elapsed();
+            entries = p.entryCount();
+            findBest = findBest < 0 ? findMs : qMin(findBest, findMs);
+            addBest = addBest < 0 ? addMs : qMin(addBest, addMs);
+        }
+        std::printf("folder walk: %lld entries added in %lld ms, find %lld ms (ratio %.2f, target within 2)\n",
+                    static_cast<long long>(entries), static_cast<long long>(addBest),
+                    static_cast<long long>(findBest), findBest ? double(addBest) / double(findBest) : 0.0);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "discops/imagefiles.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@ struct Folder {
     QTemporaryDir dir;
     Folder()
     {
+        // Qt warns of every file name holding a NUL; that is expected here.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         for (const char *name : {"image.bin", "disc.bin", "track01.wav"}) {
             QFile f(dir.filePath(QString::fromLatin1(name)));
             if (f.open(QIODevice::WriteOnly))

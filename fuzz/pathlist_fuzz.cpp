@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!reread || !(*reread == *points))
             __builtin_trap();
     }
-    // The bytes as two halves, split at their middle.
+    // The text as two halves, split near its middle.
     const QString text = QString::fromUtf8(bytes);
-    const qsizetype mid = text.size() / 2;
+    qsizetype mid = text.size() / 2;
+    if (mid > 0 && mid < text.size() && text.at(mid).isLowSurrogate())
+        ++mid; // never between the halves of one character
     const QString disc = text.left(mid);
     const QString source = text.mid(mid);
     if (!disc.contains(u'\n') && !source.contains(u'\n')) {

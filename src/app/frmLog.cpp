@@ -283,6 +283,15 @@ void frmLog::appendLine(const QString &line)
         m_flushTimer->start();
 }
 
+void frmLog::appendText(const QString &text)
+{
+    m_pending += text;
+    if (!text.isEmpty())
+        m_empty = false;
+    ++m_pendingLines;
+    flush();
+}
+
 void frmLog::flush()
 {
     m_flushTimer->stop();

@@ -33,6 +33,9 @@ public:
     // when many have gathered), so a line costs the same however long the
     // log has grown. flush() puts them in at once.
     void appendLine(const QString &line);
+    // Appends text right after the last character shown, without a line
+    // break of its own ("\n" inside breaks the line).
+    void appendText(const QString &text);
     void flush();
     void clearText();
     // The whole text, lines joined by CR LF, no line break after the last.

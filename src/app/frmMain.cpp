@@ -104,6 +104,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connectLogAndTrayMenus();
     connectDriveOptionControls();
     registerOutputParsers();
+    connectDiscCommands();
+    registerChecksumVerifier();
 }
 
 frmMain::~frmMain()

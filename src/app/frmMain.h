@@ -5,6 +5,7 @@
 #include "app/mainState.h"
 #include "app/settingsFile.h"
 #include "discops/outputparsers.h"
+#include "discops/readparsers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -210,6 +211,25 @@ public:
     };
     bool operationRunning() const { return m_operationsRunning > 0; }
 
+    // --- reading a disc (frmMain_read.cpp) -------------------------------------
+    // The TOC probe: True when the Leadout gave the disc's size (sglTOCSize).
+    bool ReadTOC();
+    // cdrdao's whole TOC read into FileName; True for exit code 0.
+    bool ReadTOCFull(const QString &FileName);
+    void setupReadCd();
+    bool readcd(const QString &readCommand);
+    bool recieveTOC(const QString &strCommandPart);
+    bool checkRead(const QString &strCommandPart);
+    void recieveReadCD(const QString &strCommandPart = QString());
+    ReadProgress readProgress;
+
+    // --- disc status, erase and reset (frmMain_discstatus.cpp) ---------------
+    // The disc in the writer: state, NUL, free blocks, NUL, rewritable flag
+    // (see discops/discstatus.h); offers the erase of a used rewritable disc.
+    QString discStatus();
+    void discErase(const QString &eraseMode) override;
+    void setProgressBar1Maximum(qint32 maximum) override;
+
     // --- image files (frmMain_images.cpp) ------------------------------------
     // The sector size of a TOC file's or CUE sheet's tracks, 2048 when none.
     qint16 checkTOC(const QString &strTOCFile);
@@ -221,14 +241,25 @@ public:
     // cdrdao toc-info's block count of a TOC file, "0" when none.
     QString tocInfo(const QString &tocFile);
 
+    // --- verifying a checksum file (frmMain_verify.cpp) ----------------------
+    // Fills the Verify Checksum entry of discOperations.
+    void registerChecksumVerifier();
+    // Asks for the checksum file and verifies it.
+    void verifyChecksumDialog();
+    // Checks every file the SFV file lists; the report goes to the command log window.
+    void CheckCRC32(const QString &ChecksumFile);
+
     // --- the command parser and the hand-over button -------------------------
     QString i; // the command being handled
     void cmdSwitches_Click();
     void parseCommand();
     void sendCommandLine();
     void cmdWrite_Click() override;
-    // Writes of the disc operations are filled in by their own code.
-    std::function<void()> onWrite;
+    // The jobs the Write command hands on (filled in by their own code; until
+    // then each runs what `discOperations` holds under its name, if anything).
+    void copyDisc();
+    void writeDataCD();
+    void writeDVDImage();
 
     // --- steps owned by other parts of the main window -------------------------
     void activatePrevInstance();
@@ -417,6 +448,7 @@ private:
     void createMenus();
     void createCommandLog();
     void registerOutputParsers();
+    void connectDiscCommands();
     QList<QWidget *> allControls() const;
     void runStartupSteps();
 

@@ -2,6 +2,7 @@
 // queries and the media refresh, and the drive lists filled from them.
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "runner/DOSOutputs.h"
 #include "common/strings.h"
 #include "drives/cdrdaocommands.h"
 #include "drives/driveinfo.h"
@@ -149,16 +150,19 @@ void frmMain::updateDriveInfo(qint16 driverIndex, bool ignoreEmpty, bool allowRe
             // Four tries in all, 250 ms apart, with this call's own flags.
             qint16 retries = 0;
             DriveInfoReport report;
+            bool cancelled = false;
             for (;;) {
                 commandExecute(driveInfoCommand(strCdrdao, chkUseSPTI->isChecked(), r.DeviceID));
                 report = parseDriveInfoOutput(strOutputs);
-                if (report.answered || !driveInfoRetryDue(retries))
+                // A query stopped by Cancel tells nothing about the drive.
+                cancelled = !report.answered && objDOS && objDOS->wasKilled();
+                if (report.answered || cancelled || !driveInfoRetryDue(retries))
                     break;
                 waitMilliseconds(250);
             }
             if (report.answered)
                 applyDriveInfo(r, report, ignoreEmpty);
-            else
+            else if (!cancelled)
                 r.isWriter = boolText(false);
         }
     } catch (const std::exception &e) {

@@ -379,24 +379,14 @@ void runDiscOperation(const frmMain &main, const char *name)
 }
 } // namespace
 
-void frmMain::readTOCToFile()
+void frmMain::writeDataCD()
 {
-    runDiscOperation(*this, "readTOCToFile");
+    runDiscOperation(*this, "writeDataCD");
 }
 
-void frmMain::mnuResetWriter_Click()
+void frmMain::writeDVDImage()
 {
-    runDiscOperation(*this, "mnuResetWriter_Click");
-}
-
-void frmMain::mnuErase_Click()
-{
-    runDiscOperation(*this, "mnuErase_Click");
-}
-
-void frmMain::mnuReadCD_Click()
-{
-    runDiscOperation(*this, "mnuReadCD_Click");
+    runDiscOperation(*this, "writeDVDImage");
 }
 
 void frmMain::mnuVerify_Click()

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
 
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -103,7 +104,7 @@ bool frmMain::commandExecute(const QString &cdrcommand, const QString &workingFo
     const QString folder =
         workingFolder.isEmpty() ? programPath(addAppPath + QStringLiteral("\\external")) : workingFolder;
     try {
-        ok = objDOS->ExecuteCommand(cdrcommand, 256, 1, folder, true, true, true);
+        ok = objDOS && objDOS->ExecuteCommand(cdrcommand, 256, 1, folder, true, true, true);
     } catch (...) {
         ok = false;
     }
@@ -187,56 +188,9 @@ void frmMain::cmdSwitches_Click()
     parseCommand();
 }
 
-void frmMain::parseCommand()
+void frmMain::setProgressBar1Maximum(qint32 maximum)
 {
-    if (i.isEmpty() || !cmdWrite->isEnabled())
-        return;
-    QString command = i;
-    if (!command.startsWith(QLatin1Char('-')))
-        command = QStringLiteral("-i ") + command;
-    if (command.startsWith(QLatin1String("-i ")) || command.startsWith(QLatin1String("-w "))) {
-        QString path = command.mid(3).trimmed();
-        path.remove(QLatin1Char('"'));
-        if (!path.isEmpty() && QFileInfo(path).isFile()) {
-            strFilename = path;
-            currentFolder = QFileInfo(path).absolutePath();
-            ChangeCurrentMode(QStringLiteral("WRITE CD"));
-        } else {
-            ChangeCurrentMode(QString());
-        }
-    }
-    const QString own = commandLineArguments.join(QLatin1Char(' '));
-    if (own.startsWith(QLatin1String("-w ")) && !strFilename.isEmpty()) {
-        if (enableGUI)
-            cmdWrite_Click();
-        else
-            blnAutoWritePending = true;
-    }
-}
-
-void frmMain::cmdWrite_Click()
-{
-    if (cmdWrite->text() == str(QStringLiteral("msgCancel"))) {
-        // The operation waiting for the tool decides what the ended run means.
-        blnCancelRequested = true;
-        objDOS->killInstantly();
-        blnWriteCancelled = true;
-        return;
-    }
-    OperationGuard guard(*this);
-    blnWriteCancelled = false;
-    if (cmbWriterDevice->currentText().isEmpty()) {
-        MsgBoxOverMe(str(QStringLiteral("msgSelectWriter")), 64);
-        setMenuChecked(QStringLiteral("mnuDeviceSettings"), true);
-        showSettings(true);
-        return;
-    }
-    if (currentMode.isEmpty())
-        return;
-    enableControls(false, true);
-    if (onWrite)
-        onWrite();
-    enableControls(true, false);
+    ProgressBar1->setMaximum(maximum);
 }
 
 } // namespace kv

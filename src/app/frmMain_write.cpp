@@ -50,6 +50,9 @@ void frmMain::registerOutputParsers()
         recieveDVDSize(line);
         return true;
     });
+    setModeParser(QStringLiteral("READ TOC"), [this](const QString &line) { return recieveTOC(line); });
+    setModeParser(QStringLiteral("READ CD"), [this](const QString &line) { return checkRead(line); });
+    setNullOutputsHandler(QStringLiteral("READ CD"), [this] { recieveReadCD(); });
     setModeParser(QStringLiteral("DISC INFO"), [this](const QString &line) {
         applyParsedLine(parseDiscInfo(line));
         return false;
@@ -89,7 +92,7 @@ void frmMain::applyParsedLine(const ParsedLine &parsed)
     }
     if (parsed.status)
         txtStatus->setText(*parsed.status);
-    if (parsed.kill)
+    if (parsed.kill && objDOS)
         objDOS->killInstantly();
 }
 

@@ -48,6 +48,10 @@ public:
     virtual void openCommandLog() = 0;
     // Refreshes the medium information of the writers (see the drive layer).
     virtual void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate) = 0;
+    // The maximum of the main window's progress bar ProgressBar1.
+    virtual void setProgressBar1Maximum(qint32 maximum) { Q_UNUSED(maximum); }
+    // Erases the disc in the writer, "minimal" or "full" (the erase dialog).
+    virtual void discErase(const QString &eraseMode) = 0;
 };
 
 // The installed main window (null when there is none).

@@ -132,6 +132,17 @@ struct MainState {
     bool blnWriteCancelled = false;   // Cancel was pressed during the preparation
     bool blnCancelRequested = false;  // Cancel was pressed (the checksum verifier polls it)
 
+    // The Write command: an ISO image written through a generated TOC, and
+    // the disc status with the free space it leaves.
+    bool blnIsoAsToc = false;
+    QString strDiscStatus;
+    qint64 sglDiscCapacity = 0; // bytes
+
+    // Reading: the TOC probe's findings and the read's last position.
+    double sglTOCSectors = 0;  // the disc's sector count (the Leadout row)
+    bool blnDataTrack = false; // the last successful probe saw a data track
+    qint32 lngReadSector = 0;  // the last position the read reported
+
     // The start-up defaults, set before the settings are read so that a
     // missing key keeps them. `programFolder` is the program's folder.
     void setStartupDefaults(const QString &programFolder, const QString &systemTempFolder);

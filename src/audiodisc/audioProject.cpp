@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <algorithm>
+#include <numeric>
+
 namespace kv {
 
 QString mergedTitle(const QString &trackNumber, const QString &title)
@@ -189,6 +192,33 @@ void AudioProject::renumber()
         m_rows[r].position = QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, ColPosition), index(int(m_rows.size()) - 1, ColPosition));
+}
+
+void AudioProject::sortByLabel()
+{
+    if (m_rows.size() < 2)
+        return;
+    QList<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return QString::compare(m_rows[a].label, m_rows[b].label, Qt::CaseInsensitive) < 0;
+    });
+    emit layoutAboutToBeChanged();
+    QList<AudioTrackRow> sorted;
+    sorted.reserve(m_rows.size());
+    QList<int> newPlace(m_rows.size());
+    for (int to = 0; to < order.size(); ++to) {
+        sorted << m_rows[order[to]];
+        newPlace[order[to]] = to;
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after << index(newPlace[i.row()], i.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 void AudioProject::refreshRow(int r)

@@ -131,6 +131,9 @@ public:
     void setPosition(int r, const QString &position);
     // Every position becomes its row number: "01", "02", ..., "100".
     void renumber();
+    // Sorts the rows by their labels, ascending and ignoring case; equal
+    // labels keep their order. Selections and the current row follow.
+    void sortByLabel();
 
     // After Pause, Length or PregapType of a record changed: the row shows
     // the new Pause and Length and the playing time follows.

@@ -1,6 +1,7 @@
 #include "audiodisc/frmAudioCD.h"
 
 #include "app/mainServices.h"
+#include "audiodisc/trackSplit.h"
 #include "audiodisc/twips.h"
 #include "common/cdtime.h"
 #include "common/msgbox.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -55,8 +58,10 @@ frmAudioCD::frmAudioCD(QWidget *parent)
     setObjectName(QStringLiteral("frmAudioCD"));
     setWindowTitle(QStringLiteral("Audio CD Mastering"));
     m_project = new AudioProject(this);
+    installTrackSplitTarget(this);
     createControls();
     createMenu();
+    connectTrackCommands();
     Form_Load();
     m_loading = false;
     resizeAll();
@@ -196,6 +201,7 @@ void frmAudioCD::Form_Load()
         if (QWidget *mainWidget = services->mainWidget())
             setWindowIcon(mainWidget->windowIcon());
     objDOS2 = new DOSOutputs(this);
+    connect(objDOS2, &DOSOutputs::ReceiveOutputs, this, &frmAudioCD::objDOS2_ReceiveOutputs);
     // 4. The ticks.
     const bool waveGain = main && !main->strWaveGain.isEmpty();
     mnuWaveGain->setChecked(main && main->blnWaveGain && waveGain);
@@ -496,6 +502,84 @@ void frmAudioCD::setStatusPanelText(int index, const QString &text)
 {
     if (index >= 1 && index <= 2)
         m_panels[index - 1]->setText(text);
+}
+
+// --- decoder and WaveGain runs -----------------------------------------------------------
+
+bool frmAudioCD::decodeMp3(const QStringList &arguments, const QString &source, const QString &destination)
+{
+    pbCopyProgress->setValue(0);
+    setStatusPanelText(1, str(QStringLiteral("msgDecodingTrack")) + QString::number(currentRow() + 1) +
+                              QStringLiteral(" / ") + QString::number(m_project->count()));
+    bool ok = objDOS2 && objDOS2->ExecuteArguments(arguments, toolReadSize(strCurrentTool), 1, QString(), true,
+                                                   true, true);
+    pbCopyProgress->setValue(0);
+    // A decoder may end with 0 and leave nothing, or only a header.
+    ok = ok && wavFileHasAudio(destination);
+    if (!ok && !destination.isEmpty()) {
+        const QFileInfo dst(destination);
+        const QFileInfo src(source);
+        const bool isSource = dst.exists() && src.exists() && dst.canonicalFilePath() == src.canonicalFilePath();
+        if (dst.isFile() && !isSource)
+            QFile::remove(destination);
+    }
+    return ok;
+}
+
+bool frmAudioCD::doWaveGain(const QStringList &wavFiles)
+{
+    MainWindowServices *services = mainServices();
+    pbCopyProgress->setValue(0);
+    pbCopyProgress->setMaximum(m_project->count());
+    intWaveGainTrack = 1;
+    intWaveGainCount = 0;
+    setStatusPanelText(1, str(QStringLiteral("msgCalculateWaveGain")));
+    strCurrentTool = QStringLiteral("WaveGain");
+    strWaveGainReport.clear();
+    bool ok = false;
+    if (services && objDOS2) {
+        const MainState &main = services->state();
+        ok = objDOS2->ExecuteArguments(waveGainArguments(main.strWaveGain, main.strWaveGainCommand, wavFiles),
+                                       toolReadSize(strCurrentTool), 1, QString(), true, true, true);
+        // Written only while the command log is open.
+        const QString crlf = QStringLiteral("\r\n");
+        services->writeCommandLog(QString(62, QLatin1Char('-')) + crlf +
+                                  QStringLiteral("WaveGain settings were applied as follows:") + crlf +
+                                  strWaveGainReport + crlf);
+    }
+    pbCopyProgress->setValue(0);
+    return ok;
+}
+
+void frmAudioCD::objDOS2_ReceiveOutputs(const QString &CommandOutputs)
+{
+    if (CommandOutputs.isEmpty())
+        return;
+    ToolOutputContext context;
+    context.rowCount = m_project->count();
+    const int row = currentRow();
+    if (row >= 0) {
+        context.selectedRow = row + 1;
+        context.selectedOrigLength = m_project->track(row).OrigLength;
+    }
+    ToolProgress progress;
+    progress.maximum = pbCopyProgress->maximum();
+    progress.value = qMax(0, pbCopyProgress->value());
+    progress.status = statusPanelText(1);
+    progress.intWaveGainTrack = intWaveGainTrack;
+    progress.intWaveGainCount = intWaveGainCount;
+    progress.strWaveGainReport = strWaveGainReport;
+    handleToolOutput(strCurrentTool, CommandOutputs, context, progress);
+    pbCopyProgress->setMaximum(progress.maximum);
+    pbCopyProgress->setValue(progress.value);
+    if (progress.status != statusPanelText(1))
+        setStatusPanelText(1, progress.status);
+    intWaveGainTrack = progress.intWaveGainTrack;
+    intWaveGainCount = progress.intWaveGainCount;
+    strWaveGainReport = progress.strWaveGainReport;
+    // Keeps the window and its Cancel button live.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 // --- the list -----------------------------------------------------------------------------

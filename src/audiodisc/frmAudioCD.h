@@ -4,10 +4,14 @@
 // disc usage. It is loaded once and only hidden when closed, so the project
 // it holds lives for the whole run.
 #include "audiodisc/audioProject.h"
+#include "audiodisc/decoderRuns.h"
+#include "audioinfo/mdlMediaInfo.h"
 
 #include <QHash>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -21,14 +25,6 @@ namespace kv {
 
 class DOSOutputs;
 struct MainState;
-
-// A decoder as the window found it: its program and its argument template
-// ("%s" the source, "%d" the destination), kept apart for the runs that
-// build an argument list.
-struct DecoderCommand {
-    QString program;
-    QString arguments;
-};
 
 class frmAudioCD : public QWidget {
     Q_OBJECT
@@ -96,6 +92,25 @@ public:
     // Width of the docked bar minus (window width - design width), twips.
     int progressWidthOffset = 0;
 
+    // --- decoder and WaveGain runs ---
+    // Label of the tool whose output arrives ("mp3", ..., "WaveGain").
+    QString strCurrentTool;
+    // WaveGain's per-file report and its counters.
+    QString strWaveGainReport;
+    qint16 intWaveGainTrack = 0;
+    qint16 intWaveGainCount = 0;
+    // Runs one decoder (its arguments as decoderArguments gives them) on
+    // objDOS2 while the bar and panel 1 show its progress. True when it
+    // ended with exit code 0 and left a WAV file with audio data at
+    // `destination`; otherwise what it left there is deleted (never the
+    // source itself).
+    bool decodeMp3(const QStringList &arguments, const QString &source, const QString &destination);
+    // Levels the WAV files in one WaveGain run; its report goes to the
+    // command log when that is open. The runner's result.
+    bool doWaveGain(const QStringList &wavFiles);
+    // The runner's line handler.
+    void objDOS2_ReceiveOutputs(const QString &CommandOutputs);
+
     // --- procedures ---
     int MsgBoxOverMe(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
                      qintptr hWndOver = 0, int Timeout = 0);
@@ -142,6 +157,39 @@ public:
     // The selected rows in row order.
     QList<int> selectedRows() const;
 
+    // --- adding tracks and editing the list ---
+    // Adds one file: a track list goes to its reader; an audio file whose
+    // decoder is there becomes a track (the new last row) unless the CD
+    // audio format rule refuses it. Pause "" takes the default gap, Length ""
+    // the whole file. Callers update the total time and the controls.
+    void addTrack(const QString &path, const QString &Pause, const QString &Start, const QString &Length);
+    // Adds the plain files directly in a folder, sorted.
+    void addFolder(const QString &folder);
+    // The readers of track lists.
+    void importCUEFile(const QString &path);
+    void importTOCFile(const QString &path);
+    void importTrackList(const QString &path);
+    // The media query addTrack asks (getMediaInfo unless a test sets one).
+    std::function<AudioFileInfo(const QString &path)> mediaInfoQuery;
+    // Told the reader ("cue", "toc" or "tracklist") and the path whenever a
+    // track list is handed to its reader.
+    std::function<void(const QString &reader, const QString &path)> trackListReaderCalled;
+
+    // The commands.
+    void mnuAddFiles_Click();
+    void mnuAddFolder_Click();
+    // Files and folders dropped on the list, in the order given.
+    void listFiles_OLEDragDrop(const QStringList &paths);
+    void mnuRemoveFile_Click();
+    void mnuTrackUp_Click();
+    void mnuTrackDown_Click();
+    // A click on a column header (0 = the first column).
+    void listFiles_ColumnClick(int column);
+    void mnuPause_Click();
+    void listFiles_DblClick();
+    // Shows mnuList at the mouse position.
+    void showListMenu(const QPoint &globalPos);
+
     void setVisible(bool visible) override;
 
 protected:
@@ -152,6 +200,8 @@ protected:
 private:
     void createControls();
     void createMenu();
+    void connectTrackCommands();
+    void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();
     void setColumnWidthTwips(int column, int twips);

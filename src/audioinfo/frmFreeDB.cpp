@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -209,6 +211,7 @@ std::optional<FreedbResult> frmFreeDB::showModal()
     if (!m_loaded)
         Form_Load();
     followOnTop();
+    centreOverOwner();
     QPointer<frmFreeDB> guard(this);
     exec();
     if (!guard)
@@ -278,6 +281,23 @@ void frmFreeDB::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         followOnTop();
+}
+
+void frmFreeDB::centreOverOwner()
+{
+    // The owner is the window that opens the dialog (the audio window); the
+    // main window may be parked off-screen meanwhile.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == this)
+        owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    adjustSize();
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen *screen = owner->screen())
+        frame = keepOnScreen(frame, screen->availableGeometry());
+    move(frame.topLeft());
 }
 
 void frmFreeDB::followOnTop()

@@ -20,6 +20,14 @@ AudioFileInfo getMediaInfo(const QString &path)
     } else if (extension == QLatin1String("MP3") || extension == QLatin1String("MP2")) {
         readID3Tags(path, info);
         readMPEGHeader(path, info);
+    } else if (extension == QLatin1String("OGG")) {
+        readVorbisComments(path, info);
+        readOggHeader(path, info);
+    } else if (extension == QLatin1String("FLAC") || extension == QLatin1String("FLA")) {
+        readVorbisComments(path, info);
+        readFLACHeader(path, info);
+    } else if (extension == QLatin1String("AAC")) {
+        readAACHeader(path, info);
     } else if (extension == QLatin1String("MPC") || extension == QLatin1String("MPP") ||
                extension == QLatin1String("MP+") || extension == QLatin1String("APE")) {
         readAPETag(path, info);

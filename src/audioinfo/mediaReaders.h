@@ -6,6 +6,8 @@
 #include "audioinfo/bytereader.h"
 #include "audioinfo/mdlMediaInfo.h"
 
+#include <QList>
+
 namespace kv {
 
 // a / b, raising the division-by-zero error (11) for b == 0 as the readers'
@@ -43,5 +45,25 @@ QString bytesToBits(const quint8 (&bytes)[4]);
 // value of 2^31 or more, raises its error (13, 6) passed on as 10007 or
 // 10000 from "clsMP3".
 qint32 bitsToNumber(const QString &bits);
+
+// The Vorbis comment block of a FLAC (metadata walk) or Ogg Vorbis file
+// (comment header search): seven tag values, and DataLength.
+void readVorbisComments(ByteReader &in, AudioFileInfo &info);
+void readVorbisComments(const QString &path, AudioFileInfo &info);
+// The value of the first comment "NAME=value" whose whole name is `key`,
+// ignoring case; "" when none.
+QString getCommentValue(const QString &key, const QList<QByteArray> &comments);
+
+// Ogg Vorbis: the identification header at 28 and the granule position of
+// the last page, found by a backward scan.
+void readOggHeader(ByteReader &in, AudioFileInfo &info);
+void readOggHeader(const QString &path, AudioFileInfo &info);
+
+// FLAC: STREAMINFO's rate, channels and total samples. readAACHeader runs the
+// same steps: an AAC stream never begins with "fLaC", so nothing is read.
+void readFLACHeader(ByteReader &in, AudioFileInfo &info);
+void readFLACHeader(const QString &path, AudioFileInfo &info);
+void readAACHeader(ByteReader &in, AudioFileInfo &info);
+void readAACHeader(const QString &path, AudioFileInfo &info);
 
 } // namespace kv

@@ -106,7 +106,15 @@ FolderNode *DataProject::addFolderNode(FolderNode *parent, const QString &name)
         return nullptr;
     const QString base = parent->Key + QLatin1Char('\\');
     QString text = name;
-    for (int n = 1; m_byKey.contains(base + text) || parent->entries.contains(text); ++n)
+    // Free among the node Keys, the entry keys and the shown names of the
+    // folder (so no two entries share a disc path).
+    const auto shownTaken = [parent](const QString &candidate) {
+        for (const FolderObjects &e : parent->entries)
+            if (e.Name == candidate)
+                return true;
+        return false;
+    };
+    for (int n = 1; m_byKey.contains(base + text) || parent->entries.contains(text) || shownTaken(text); ++n)
         text = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
     FolderNode *child = makeNode(parent, base + text, text, text);
     FolderObjects entry;
@@ -243,6 +251,37 @@ void DataProject::ReTagChildren(FolderNode *n, const QString &oldPath, const QSt
             c->Tag = newPath + c->Tag.mid(oldPath.size());
         stack.insert(stack.end(), c->children.rbegin(), c->children.rend());
     }
+}
+
+std::optional<QString> DataProject::renameEntry(FolderNode *folder, const QString &key, const QString &typed)
+{
+    if (!folder)
+        return std::nullopt;
+    FolderObjects *entry = folder->entries.item(key);
+    const QString name = fileNameCheck(typed);
+    if (!entry || name.trimmed().isEmpty() || hasLineBreak(name))
+        return std::nullopt;
+    for (const FolderObjects &other : folder->entries) {
+        if (&other != entry && other.Name == name)
+            return std::nullopt; // two entries would share one disc path
+    }
+    if (entry->isFolder) {
+        if (FolderNode *n = node(folder->Key + QLatin1Char('\\') + key)) {
+            const QString oldPath = n->Tag;
+            n->Text = name;
+            n->Tag = folder->Tag + QLatin1Char('\\') + name;
+            ReTagChildren(n, oldPath, n->Tag);
+        }
+    }
+    entry->Name = name;
+    return name;
+}
+
+std::optional<QString> DataProject::renameFolder(FolderNode *n, const QString &typed)
+{
+    if (!n || !n->parent)
+        return std::nullopt;
+    return renameEntry(n->parent, n->entryKey, typed);
 }
 
 QString DataProject::discPath(const FolderNode *n) const

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <list>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -98,7 +99,7 @@ public:
 
     // A folder made inside the project under parent: the first Key among
     // parent's Key & "\" & name, then name & "(1)", "(2)", ... that no node
-    // holds and that is no entry key of parent; its entry (Size 0, no
+    // holds and that is no entry key or shown name in parent; its entry (Size 0, no
     // source, IconKey "folder") goes into parent's collection. Null when the
     // name holds a line break.
     FolderNode *addFolderNode(FolderNode *parent, const QString &name);
@@ -131,6 +132,15 @@ public:
     // After a rename: every node below `node` whose Tag begins with oldPath
     // (exactly) gets newPath in place of that beginning.
     void ReTagChildren(FolderNode *node, const QString &oldPath, const QString &newPath);
+
+    // A rename of the entry `key` of `folder` to what the user typed: the
+    // name passes fileNameCheck; a blank name, one with CR or LF, and the
+    // exact name of another entry of the folder are refused (nullopt). A
+    // folder's node takes the new Text and Tag and the Tags below follow;
+    // Keys, OrigName, sizes stay. Returns the name now shown.
+    std::optional<QString> renameEntry(FolderNode *folder, const QString &key, const QString &typed);
+    // The same for a folder node (not the root), through its entry.
+    std::optional<QString> renameFolder(FolderNode *node, const QString &typed);
 
     // The folder's path on the disc: its Tag after the root's Tag, "\"
     // first ("" for the root). The label never plays a part.

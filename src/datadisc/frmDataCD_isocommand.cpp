@@ -1,6 +1,7 @@
 // The data window's mkisofs argument string, read from the ISO options
 // dialog as its controls stand.
 #include "datadisc/frmDataCD.h"
+#include "datadisc/fileList.h"
 #include "datadisc/frmISOSettings.h"
 #include "datadisc/isoCommand.h"
 #include "platform/paths.h"
@@ -19,7 +20,7 @@ QString frmDataCD::getIsoCommand()
     context.blnCacheInodes = blnCacheInodes;
     if (!strFileList.isEmpty() && QFileInfo::exists(strFileList))
         context.fileList = strFileList;
-    context.dvdVideoFolder = temp + QStringLiteral("/~dvdvideo");
+    context.dvdVideoFolder = temp + QLatin1Char('/') + QString::fromUtf16(kDvdVideoFolder);
     if (options.chkBootImage == 1)
         context.bootImageCopy = copyBootImage(options.strBootImage, temp);
     strIsoCommand = isoCommand(options, context);

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/functions.h"
+#include "datadisc/fileList.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ QString isoCommand(const IsoOptions &o, const IsoCommandContext &c)
             s += QLatin1String("-boot-load-size ") + numericValueText(o.txtLoadSize) + QLatin1Char(' ');
         if (ticked(o.chkBootInfoTable))
             s += QLatin1String("-boot-info-table ");
-        s += QLatin1String("/BootImage.img=") + quote(graftSourcePath(c.bootImageCopy)) + QLatin1Char(' ');
+        s += QLatin1String("/BootImage.img=") + quote(graftEscape(c.bootImageCopy)) + QLatin1Char(' ');
     }
     // mkisofs takes no option after a path, so the folder comes last.
     if (c.blnDVDVideo)
@@ -168,14 +169,6 @@ QString numericValueText(const QString &text)
         out.chop(1);
     if (out.endsWith(QLatin1Char('.')))
         out.chop(1);
-    return out;
-}
-
-QString graftSourcePath(const QString &path)
-{
-    QString out = path;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    out.replace(QLatin1Char('='), QLatin1String("\\="));
     return out;
 }
 

@@ -57,9 +57,6 @@ QString isoCommand(const IsoOptions &options, const IsoCommandContext &context);
 // "1.5" 1.5); read in the C locale, blanks skipped.
 QString numericValueText(const QString &text);
 
-// A source path as a graft point takes it: "\" as "\\", then "=" as "\=".
-QString graftSourcePath(const QString &path);
-
 // A path as a -hide pattern that matches only itself: "\", "[", "]", "*"
 // and "?" each preceded by "\".
 QString hidePattern(const QString &path);

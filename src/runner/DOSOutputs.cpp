@@ -28,6 +28,7 @@ void DOSOutputs::killInstantly()
 {
     if (!m_process || m_pid <= 0)
         return;
+    m_killed = true;
     // The tool runs in a process group of its own: end all of it, so a
     // pipeline behind a shell stops writing too.
     ::kill(-pid_t(m_pid), SIGKILL);
@@ -59,6 +60,8 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
     Q_UNUSED(fOEMConvert); // the console code page is UTF-8 here
     m_totalOutput.clear();
     m_lastError.clear();
+    m_killed = false;
+    m_lastCommandLine = sCommandLine;
     if (sCommandLine.isEmpty())
         return false;
     if (!fStdOut && !fStdErr)
@@ -72,6 +75,23 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
         qWarning("%s", qPrintable(cmd.error));
         return false;
     }
+    return ExecuteArguments(cmd.arguments, buffSize, MillisecondRefreshRate, sStartingDirectory, fStdOut, fStdErr,
+                            fOEMConvert);
+}
+
+bool DOSOutputs::ExecuteArguments(const QStringList &arguments, int buffSize, int MillisecondRefreshRate,
+                                  const QString &sStartingDirectory, bool fStdOut, bool fStdErr, bool fOEMConvert)
+{
+    Q_UNUSED(buffSize);
+    Q_UNUSED(fOEMConvert);
+    m_totalOutput.clear();
+    m_lastError.clear();
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return false;
+    if (!fStdOut && !fStdErr)
+        throw ProgramError(errInvalidArgument);
+    if (m_process)
+        return false;
 
     QProcess process;
     m_process = &process;
@@ -94,8 +114,8 @@ bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int M
     if (!sStartingDirectory.isEmpty())
         process.setWorkingDirectory(sStartingDirectory);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.setProgram(cmd.arguments.first());
-    process.setArguments(cmd.arguments.mid(1));
+    process.setProgram(arguments.first());
+    process.setArguments(arguments.mid(1));
 
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {

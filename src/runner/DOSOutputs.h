@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QStringDecoder>
 
 #include <QProcess>
@@ -36,7 +37,16 @@ public:
     bool ExecuteCommand(const QString &sCommandLine, int buffSize, int MillisecondRefreshRate,
                         const QString &sStartingDirectory, bool fStdOut, bool fStdErr, bool fOEMConvert);
 
+    // The same run from a program and its arguments as they are, each one
+    // argument of the tool whatever it holds (no splitting, no quoting).
+    // arguments[0] is the program.
+    bool ExecuteArguments(const QStringList &arguments, int buffSize, int MillisecondRefreshRate,
+                          const QString &sStartingDirectory, bool fStdOut, bool fStdErr, bool fOEMConvert);
     bool isRunning() const { return m_process != nullptr; }
+    // The command line of the last run asked for (or the one running).
+    QString lastCommandLine() const { return m_lastCommandLine; }
+    // The last run (or the one running) was ended by killInstantly.
+    bool wasKilled() const { return m_killed; }
     // The last refusal of a command line (an unmatched quote), for the caller.
     QString lastError() const { return m_lastError; }
 
@@ -52,6 +62,8 @@ private:
     QString m_lastError;
     QPointer<QProcess> m_process;
     qint64 m_pid = 0;
+    bool m_killed = false;
+    QString m_lastCommandLine;
     QStringDecoder m_decoder;
     LineSplitter m_splitter;
 };

@@ -160,10 +160,11 @@ TEST_F(InstanceFixture, TheCommandReachesTheParserAndTheWindowComesForward)
     EXPECT_EQ(w->cmdSwitches->text(), kReady);
 
     // A bare path is taken as "-i" and a real image loads.
-    home.writeFile(QStringLiteral("image.cue"), "FILE \"a.bin\" BINARY\n");
+    home.writeFile(QStringLiteral("image.cue"), "FILE \"image.bin\" BINARY\n  TRACK 01 MODE1/2352\n");
+    home.writeFile(QStringLiteral("image.bin"), QByteArray(2352 * 10, '\0'));
     const QString image = home.path() + QStringLiteral("/image.cue");
     EXPECT_EQ(runLaterStart(home, {image}), 0);
-    EXPECT_EQ(w->i, image);
+    EXPECT_EQ(w->i, "-i " + image);
     EXPECT_EQ(w->strFilename, image);
     EXPECT_EQ(w->currentMode, "WRITE CD");
 

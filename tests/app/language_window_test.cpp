@@ -174,9 +174,10 @@ TEST_F(LanguageWindowTest, TemplateHoldsTheLoadedLanguageAndUnloadsWhatItLoaded)
         if (line.startsWith('[') && line.endsWith(']'))
             headers << line;
     // Load order: the main window, its log, the data disc window (loaded by
-    // the settings), then the windows the writer loaded; no about box.
+    // the settings) with the ISO options dialog its load touches, then the
+    // windows the writer loaded; no about box.
     const QStringList expected = {"[Global Messages]", "[frmMain]",           "[frmLog]",         "[frmDataCD]",
-                                  "[frmAudioCD]",      "[frmEraseCD]",        "[frmFreeDB]",      "[frmISOSettings]",
+                                  "[frmISOSettings]",  "[frmAudioCD]",        "[frmEraseCD]",     "[frmFreeDB]",
                                   "[frmTrackProperties]", "[frmErrorReport]", "[frmDeviceInfo]", "[frmLanguage]"};
     EXPECT_EQ(headers, expected);
 
@@ -202,9 +203,9 @@ TEST_F(LanguageWindowTest, TemplateHoldsTheLoadedLanguageAndUnloadsWhatItLoaded)
     EXPECT_FALSE(kv::audioCDWindowLoaded());
     EXPECT_FALSE(kv::eraseCDWindowLoaded());
     EXPECT_FALSE(kv::freeDBWindowLoaded());
-    EXPECT_FALSE(kv::isoSettingsWindowLoaded());
     EXPECT_FALSE(kv::trackPropertiesWindowLoaded());
     EXPECT_TRUE(kv::dataCDWindowLoaded());
+    EXPECT_TRUE(kv::isoSettingsWindowLoaded()) << "the data window loaded it before the writer";
     EXPECT_TRUE(kv::frmErrorReport::isLoaded());
     EXPECT_FALSE(kv::loadedLanguageWindowNames().contains("frmLanguage"));
     EXPECT_TRUE(kv::loadedLanguageWindowNames().contains("frmDeviceInfo"));

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include "support/mainwindowtest.h"
 
@@ -169,18 +170,19 @@ TEST_F(MasteringFixture, ProjectWindowSitsAtTheTopCentredAndMainComesBack)
 
 TEST_F(MasteringFixture, AutomaticWriteOnlyAfterAHandOver)
 {
-    w->cmbWriterDevice->addItem("1,0,0: WRITER");
-    int writes = 0;
-    QString modeAtWrite;
-    w->onWrite = [&] {
-        ++writes;
-        modeAtWrite = w->currentMode;
+    // No writer is chosen: a write that starts asks for one, in the mode of
+    // the job.
+    const auto writes = [&] {
+        int n = 0;
+        for (const auto &a : prompts->asked)
+            n += a.text == kv::str("msgSelectWriter");
+        return n;
     };
     kv::frmDataCD *data = kv::dataCDWindow();
     // The close box: no write.
     whenShown(data);
     w->openDataCD(false, false);
-    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(writes(), 0);
     // A job handed over with Automatic Write: the write starts.
     whenShown(data, [&] {
         w->isoCommand = "-r -J";
@@ -188,15 +190,40 @@ TEST_F(MasteringFixture, AutomaticWriteOnlyAfterAHandOver)
         w->blnDoAutoWrite = true;
     }, [&] { data->hide(); });
     w->openDataCD(false, false);
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(modeAtWrite, QString("DATA CD"));
+    EXPECT_EQ(writes(), 1);
+    // The mode the job was handed over in stays.
+    EXPECT_EQ(w->currentMode, QString("DATA CD"));
+}
+
+TEST_F(MasteringFixture, ACompiledDataProjectWithAutomaticWriteIsWrittenOnce)
+{
+    // No writer is chosen: the write that starts asks for one.
+    const auto count = [&](const QString &text) {
+        int n = 0;
+        for (const auto &a : prompts->asked)
+            n += a.text == text;
+        return n;
+    };
+    kv::frmDataCD *data = kv::dataCDWindow();
+    whenShown(data, [&] {
+        data->project.addFile(data->project.root(), kv::FolderObjects{"a.bin", "a.bin", false, 10, 0, "/a.bin", ""});
+        data->mnuAutoWrite->setChecked(true);
+        data->cmdBurn->click(); // hands the job over and hides
+    }, [] {});
+    w->openDataCD(false, false);
+    EXPECT_FALSE(data->isVisible());
+    EXPECT_EQ(count(kv::str("msgSelectWriter")), 1);
+    EXPECT_EQ(w->currentMode, QString("DATA CD"));
+    EXPECT_TRUE(w->isoCommand.contains(" --path-list ")) << w->isoCommand.toStdString();
+    for (const auto &a : prompts->asked)
+        EXPECT_FALSE(a.text.startsWith("Estimated ISO size")) << "no size question";
 }
 
 TEST_F(MasteringFixture, AudioProjectOpensWithoutAQuestion)
 {
-    w->cmbWriterDevice->addItem("1,0,0: WRITER");
-    int writes = 0;
-    w->onWrite = [&] { ++writes; };
+    // No writer is chosen: the write that starts asks for one (the settings
+    // panel counts as shown, so the window keeps its size).
+    w->setMenuChecked("mnuDeviceSettings", true);
     kv::frmAudioCD *audio = kv::audioCDWindow();
     bool mainHidden = false;
     whenShown(audio, [&] {
@@ -207,8 +234,9 @@ TEST_F(MasteringFixture, AudioProjectOpensWithoutAQuestion)
     w->menuItem("mnuAudioCD")->trigger();
     EXPECT_TRUE(*shownFlags.back());
     EXPECT_TRUE(mainHidden);
-    EXPECT_TRUE(prompts->asked.isEmpty());
-    EXPECT_EQ(writes, 1);
+    // Nothing asked but the Write command's writer message.
+    ASSERT_EQ(prompts->asked.size(), 1);
+    EXPECT_EQ(prompts->asked[0].text, kv::str("msgSelectWriter"));
     EXPECT_EQ(w->geometry(), place);
     EXPECT_TRUE(w->isVisible());
 }

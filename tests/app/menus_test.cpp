@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include "support/mainwindowtest.h"
 
+#include "runner/DOSOutputs.h"
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using kv::frmMain;
@@ -174,8 +176,13 @@ TEST_F(MenuFixture, DeviceSettingsAndStatusBarDoubleClick)
 
 TEST_F(MenuFixture, OnlyCtrlShiftTOnWriteReadsTheToc)
 {
-    int reads = 0;
-    w->discOperations["readTOCToFile"] = [&] { ++reads; };
+    // The TOC read starts with its save dialog.
+    const auto saveDialogs = [&] {
+        int n = 0;
+        for (const auto &a : prompts->asked)
+            n += a.kind == "fileDialog" && a.text == "Cdrdao Image File (*.toc)|*.toc";
+        return n;
+    };
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -188,31 +195,65 @@ TEST_F(MenuFixture, OnlyCtrlShiftTOnWriteReadsTheToc)
         {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, 0},
     };
     for (const auto &c : cases) {
-        reads = 0;
+        prompts->asked.clear();
         keyUp(w->cmdWrite, c.key, c.mods);
-        EXPECT_EQ(reads, c.expected) << int(c.key) << " " << int(c.mods);
+        EXPECT_EQ(saveDialogs(), c.expected) << int(c.key) << " " << int(c.mods);
     }
+    // Not while an operation runs.
+    prompts->asked.clear();
+    {
+        kv::frmMain::OperationGuard busy(*w);
+        keyUp(w->cmdWrite, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(saveDialogs(), 0);
 }
 
 TEST_F(MenuFixture, DiscCommandsCallTheirProcedures)
 {
     QStringList called;
-    for (const char *op : {"mnuResetWriter_Click", "mnuErase_Click", "mnuReadCD_Click", "mnuVerify_Click"})
-        w->discOperations[op] = [&called, op] { called << op; };
-    for (const char *item : {"mnuResetWriter", "mnuErase", "mnuReadCD", "mnuVerify"})
+    w->discOperations["mnuVerify_Click"] = [&called] { called << "mnuVerify_Click"; };
+    w->menuItem("mnuVerify")->trigger();
+    EXPECT_EQ(called, QStringList({"mnuVerify_Click"}));
+    // Read to Image is there: without a reader it asks for one.
+    prompts->asked.clear();
+    w->menuItem("mnuReadCD")->trigger();
+    ASSERT_EQ(prompts->asked.size(), 1);
+    EXPECT_EQ(prompts->asked[0].text, kv::str("msgSelectReader"));
+    // Reset and Erase are there: without a writer each asks for one.
+    for (const char *item : {"mnuResetWriter", "mnuErase"}) {
+        prompts->asked.clear();
         w->menuItem(item)->trigger();
-    EXPECT_EQ(called, QStringList({"mnuResetWriter_Click", "mnuErase_Click", "mnuReadCD_Click", "mnuVerify_Click"}));
+        ASSERT_EQ(prompts->asked.size(), 1) << item;
+        EXPECT_EQ(prompts->asked[0].text, kv::str("msgSelectWriter")) << item;
+    }
 }
 
 TEST_F(MenuFixture, CopyOnTheFlyRestoresTheMode)
 {
+    // A writer with a CD-R: the Write command hands the copy on.
+    w->objDOS = new kv::DOSOutputs(w.get());
+    w->strCdrdao = home.installFake("cdrdao");
+    home.scenario("cdrdao", "drive-info.out", "Inserted Media: CD-R\nWrites  : CD-R CD-RW\n");
+    kv::DeviceInfo writer;
+    writer.DeviceID = "1,0,0";
+    writer.FullName = "1,0,0: WRITER";
+    writer.isWriter = "True";
+    w->AllDevices.add("1", writer);
     w->cmbWriterDevice->addItem("1,0,0: WRITER");
     w->currentMode = "WRITE CD";
+    // The copy runs up to its probe of the (empty) reader; the status it
+    // then sets is noted with the mode in force. The reader list holds every
+    // drive in record order.
+    kv::DeviceInfo reader;
+    reader.DeviceID = "2,0,0";
+    w->AllDevices.add("2", reader);
+    w->cmbReaderDevice->addItems({"1,0,0: WRITER", "2,0,0: READER"});
+    w->cmbReaderDevice->setCurrentIndex(1);
     QString modeDuringCopy;
-    w->onWrite = [&] {
-        modeDuringCopy = w->currentMode;
-        w->ChangeCurrentMode("READ CD"); // whatever the copy did
-    };
+    QObject::connect(w->txtStatus, &QLineEdit::textChanged, w.get(), [&](const QString &t) {
+        if (t == "Copy Operation Cancelled")
+            modeDuringCopy = w->currentMode;
+    });
     w->menuItem("mnuCopyCD")->trigger();
     EXPECT_EQ(modeDuringCopy, QString("COPY CD"));
     EXPECT_EQ(w->currentMode, QString("WRITE CD"));

@@ -113,6 +113,25 @@ TEST_F(CddbClientTest, QueryRepliesGiveRowsAndOneQuitEach)
     }
 }
 
+TEST_F(CddbClientTest, AReplyCutByTheCloseCountsAsItStands)
+{
+    server.answer(QStringLiteral("cddb query"),
+                  {"211 Found inexact matches, list follows (until terminating `.')\r\nrock 7a0b1c0d Some Artist / "
+                   "Some Title\r\nblues 7a0b"},
+                  true);
+    query();
+    EXPECT_EQ(view.rows, (QList<CddbRow>{kRock}));
+    EXPECT_EQ(view.states().last(), QStringLiteral("Connection Closed."));
+
+    kvtest::FakeCddbServer entry;
+    entry.answer(QStringLiteral("cddb read"), {kEntryStatus + "DTITLE=A / B\r\nTTITLE0=x / y\r\nTTITLE1=z"}, true);
+    view.server = entry.address();
+    read(kRock);
+    EXPECT_EQ(view.tracks, (QStringList{QStringLiteral("x / y"), QStringLiteral("z")}));
+    EXPECT_EQ(client.strDiscArtist, QStringLiteral("A"));
+    EXPECT_TRUE(view.questions.isEmpty());
+}
+
 TEST_F(CddbClientTest, ReadsAnEntryMadeByToc2cddb)
 {
     KV_REQUIRE_TOOL(sox, "sox");
@@ -163,14 +182,15 @@ TEST_F(CddbClientTest, EntryTitlesAndTheSplitQuestion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         kvtest::FakeCddbServer fresh;
-        fresh.answer(QStringLiteral("cddb read"), {kEntryStatus + c.body + ".\r\n"});
+        // Without a quit the server would wait: it hangs up after sending.
+        fresh.answer(QStringLiteral("cddb read"), {kEntryStatus + c.body + ".\r\n"}, c.quits == 0);
         kvtest::RecordingView v;
         v.server = fresh.address();
         v.rows = {kRock};
         kv::CddbClient cl(&v);
-        kvtest::Watchdog dog(cl, c.quits ? 15000 : 1500); // without a quit the server never closes
+        kvtest::Watchdog dog(cl);
         cl.readSelectedEntry();
-        EXPECT_EQ(dog.fired, c.quits == 0);
+        EXPECT_FALSE(dog.fired);
         EXPECT_EQ(cl.strDiscArtist, c.artist);
         EXPECT_EQ(cl.strDiscTitle, c.title);
         EXPECT_EQ(v.tracks, c.tracks);
@@ -262,11 +282,15 @@ TEST_F(CddbClientTest, ConnectionStatesInPanelThree)
     view.server = server.address();
     server.silent = true;
     bool secondRan = false;
-    QTimer::singleShot(300, [&] {
-        client.getCDDBInfo();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (secondRan || !view.panels.value(3).contains(QStringLiteral("Connected!")))
+            return;
         secondRan = true;
+        client.getCDDBInfo();
         client.cancel();
     });
+    poll.start(20);
     query();
     EXPECT_TRUE(secondRan);
     EXPECT_EQ(server.connections, 1);

@@ -6,19 +6,24 @@
 
 namespace kvtest {
 
-QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut)
+QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut, const QList<int> &frames)
 {
     const QString sox = findTool(QStringLiteral("sox"));
     const QString toc2cddb = findTool(QStringLiteral("toc2cddb"));
     if (sox.isEmpty() || toc2cddb.isEmpty())
         return QByteArray();
-    const QString folder = fixtureFolder(QStringLiteral("cddb"));
+    // Each set of tracks in a folder of its own, so tests in parallel
+    // processes never write one another's TOC.
+    QString name = QStringLiteral("cddb");
+    if (frames != QList<int>{13501, 15000, 16539})
+        for (const int f : frames)
+            name += QLatin1Char('-') + QString::number(f);
+    const QString folder = fixtureFolder(name);
     if (folderOut)
         *folderOut = folder;
-    const int frames[] = {13501, 15000, 16539};
     QByteArray toc = "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n"
                      "  LANGUAGE 0 { TITLE \"Some Title\" PERFORMER \"Some Artist\" }\n}\n";
-    for (int i = 0; i < 3; ++i) {
+    for (qsizetype i = 0; i < frames.size(); ++i) {
         const QString wav = QStringLiteral("%1.wav").arg(frames[i]);
         if (!QFile::exists(QDir(folder).filePath(wav))) {
             // Made under a name of this process and then renamed, so a test

@@ -23,12 +23,14 @@ public:
     struct Rule {
         QString prefix;
         QList<QByteArray> pieces;
+        bool hangUp = false; // closes after the pieces
     };
     QList<Rule> rules;
     QByteArray banner = "201 fake.example CDDBP server v1.5PL3 ready at Mon Jan 01 00:00:00 2024\r\n";
     bool http = false;
     QList<QByteArray> httpReply;
     bool silent = false; // accepts and never answers
+    bool hangUp = false; // accepts and closes at once
     QStringList received; // every line, every connection, in order
     QByteArray rawReceived;
     int connections = 0;
@@ -45,7 +47,10 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     // Answers lines beginning with `prefix` (added rules go first).
-    void answer(const QString &prefix, const QList<QByteArray> &pieces) { rules.prepend(Rule{prefix, pieces}); }
+    void answer(const QString &prefix, const QList<QByteArray> &pieces, bool thenClose = false)
+    {
+        rules.prepend(Rule{prefix, pieces, thenClose});
+    }
     int count(const QString &line) const { return int(received.count(line)); }
 
 private:
@@ -54,6 +59,10 @@ private:
         ++connections;
         if (silent)
             return;
+        if (hangUp) {
+            s->disconnectFromHost();
+            return;
+        }
         if (!http)
             send(s, {banner}, false);
         auto buffer = std::make_shared<QByteArray>();
@@ -84,7 +93,7 @@ private:
         }
         for (const Rule &r : rules)
             if (line.startsWith(r.prefix)) {
-                send(s, r.pieces, false);
+                send(s, r.pieces, r.hangUp);
                 return;
             }
     }
@@ -171,9 +180,11 @@ struct Watchdog {
     }
 };
 
-// A database entry as toc2cddb writes it for a TOC of three WAV tracks of
-// 13501, 15000 and 16539 frames whose CD-Text holds these titles (disc:
-// "Some Title" by "Some Artist"); "" when sox or toc2cddb is missing.
-QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut = nullptr);
+// A database entry as toc2cddb writes it for a TOC of WAV tracks of these
+// frame counts (by default three of 13501, 15000 and 16539 frames) whose
+// CD-Text holds these titles (disc: "Some Title" by "Some Artist"); "" when
+// sox or toc2cddb is missing.
+QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut = nullptr,
+                         const QList<int> &frames = {13501, 15000, 16539});
 
 } // namespace kvtest

@@ -2,6 +2,7 @@
 // real genisoimage runs on it, checked with isoinfo.
 #include "common/functions.h"
 #include "datadisc/frmDataCD.h"
+#include "datadisc/fileList.h"
 #include "datadisc/frmISOSettings.h"
 #include "datadisc/isoCommand.h"
 #include "runner/DOSOutputs.h"
@@ -178,7 +179,7 @@ protected:
         for (const QString &name :
              {QStringLiteral("readme.txt"), QStringLiteral("averyveryverylongfilename.number1.txt"),
               QStringLiteral("sub"), QStringLiteral("d1")})
-            list += ("/" + name + "=" + graftSourcePath(src + "/" + name)).toUtf8() + "\n";
+            list += ("/" + name + "=" + graftEscape(src + "/" + name)).toUtf8() + "\n";
         list.chop(1);
         writeFile(fileList, list);
         iso = dir.path() + QStringLiteral("/x.iso");

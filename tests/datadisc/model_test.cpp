@@ -160,6 +160,10 @@ TEST(DataModel, NewFoldersTakeTheFirstFreeKey)
     FolderNode *x = addFolder(p, root, "X");
     p.addFile(x, fileEntry("New Folder", 3));
     EXPECT_EQ(p.addFolderNode(x, "New Folder")->Key, "CD\\X\\New Folder(1)");
+    // So does an entry shown under it after a rename.
+    p.addFile(x, fileEntry("other", 1));
+    x->entries.item("other")->Name = "New Folder(2)";
+    EXPECT_EQ(p.addFolderNode(x, "New Folder")->Key, "CD\\X\\New Folder(3)");
     // A folder from the computer whose name is taken is refused.
     EXPECT_EQ(p.addChildNode(root, "X"), nullptr);
     EXPECT_EQ(p.addChildNode(x, "New Folder"), nullptr);

@@ -5,11 +5,15 @@
 #include "app/cSysTray.h"
 #include "app/frmLog.h"
 #include "app/frmMain.h"
+#include "common/frmErrorReport.h"
 #include "common/functions.h"
 #include "common/strings.h"
 #include "support/mainwindowtest.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QObject>
 #include <QProgressBar>
 
@@ -29,15 +33,25 @@ struct DiscWindowTest : MainWindowTest {
     // Added to the clock at every reading (0: the clock stands still).
     qint64 clockStep = 0;
     QList<StatusChange> changes;
+    // Error reports answered with Ignore, their details kept.
+    QStringList reports;
+    QString savedCwd;
 
     void SetUp() override
     {
         MainWindowTest::SetUp();
         kv::resetDefaultStrings();
+        savedCwd = QDir::currentPath();
+        kv::errorReportHooks().runModal = [this](kv::frmErrorReport &dialog) {
+            reports << dialog.txtErrorDetails->toPlainText();
+            dialog.cmdIgnore->click();
+        };
     }
     void TearDown() override
     {
         MainWindowTest::TearDown();
+        kv::errorReportHooks().runModal = nullptr;
+        QDir::setCurrent(savedCwd);
         kv::resetDefaultStrings();
     }
     void start(const QStringList &tools = {QStringLiteral("cdrdao"), QStringLiteral("mkisofs")})

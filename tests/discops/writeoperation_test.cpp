@@ -374,16 +374,10 @@ TEST_F(WriteOperation, LogFileThatCannotBeMadeIsReportedOnceAndLinesRouteOn)
     }
     QFile::remove(home.path() + "/external/TEMP/output.txt");
     ASSERT_TRUE(QDir(home.path()).mkpath("external/TEMP/output.txt"));
-    QStringList reports;
-    kv::errorReportHooks().runModal = [&](kv::frmErrorReport &dialog) {
-        reports << dialog.txtErrorDetails->toPlainText();
-        dialog.cmdIgnore->click();
-    };
     w->logWindow()->clearText();
     w->ChangeCurrentMode("");
     w->objDOS_ReceiveOutputs("first");
     w->objDOS_ReceiveOutputs("second");
-    kv::errorReportHooks().runModal = nullptr;
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("frmMain:objDOS_ReceiveOutputs:1")) << reports[0].toStdString();
     EXPECT_EQ(w->commandLog, nullptr);

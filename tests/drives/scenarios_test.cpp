@@ -127,6 +127,7 @@ TEST(CdrdaoScenarios, FakeAnswersByDriveAddress)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("FAKE_SCENARIO", setDir("drives"));
         env.insert("FAKE_LOG", tmp.filePath("fake.log"));
+        env.insert("FAKE_CWD_LOG", tmp.filePath("fake.cwd"));
         p.setProcessEnvironment(env);
         p.start("/bin/sh", {QStringLiteral(KV_FAKES_DIR "/fake_tool.sh"), "drive-info", "--device", device, "--driver",
                             "generic-mmc"});

@@ -22,7 +22,10 @@
 #  - with <key>.sh present, hands the call to that script instead (run by
 #    /bin/sh with the tool's arguments; FAKE_SCENARIO, FAKE_KEY and
 #    FAKE_SELF_DIR are set), so a scenario can write files, call a real tool
-#    or keep state of its own.
+#    or keep state of its own;
+#  - with <key>.writearg present (an argument number n, from 1), copies
+#    <key>.write (nothing when missing) to the path in its n-th argument
+#    before printing anything, so a tool can leave a file where it was told.
 self_dir=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$0")
 log=${FAKE_LOG:-$self_dir/fake.log}
@@ -66,6 +69,17 @@ if [ -e "$scenario/$key.sh" ]; then
   FAKE_SCENARIO=$scenario FAKE_KEY=$key FAKE_SELF_DIR=$self_dir
   export FAKE_SCENARIO FAKE_KEY FAKE_SELF_DIR
   exec /bin/sh "$scenario/$key.sh" "$@"
+fi
+
+if [ -e "$scenario/$key.writearg" ]; then
+  n=$(cat "$scenario/$key.writearg")
+  i=0
+  for a in "$@"; do
+    i=$((i + 1))
+    if [ "$i" = "$n" ]; then
+      if [ -e "$scenario/$key.write" ]; then cat "$scenario/$key.write" > "$a"; else : > "$a"; fi
+    fi
+  done
 fi
 
 out=$scenario/$key.out

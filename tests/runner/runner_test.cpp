@@ -202,6 +202,17 @@ TEST(DOSOutputs, ArgumentsArriveLiterally)
 
     // The working folder is the one asked for.
     EXPECT_EQ(run("pwd", dir.path()).lines, QStringList({QDir(dir.path()).canonicalPath()}));
+
+    // An argument list goes to the tool as it is: quotes, an unmatched one
+    // included, and blanks stay inside their argument.
+    DOSOutputs dos;
+    QStringList lines;
+    QObject::connect(&dos, &DOSOutputs::ReceiveOutputs, [&](const QString &l) { lines << l; });
+    EXPECT_TRUE(dos.ExecuteArguments({script, "it's \"x\"", "half\"", "", "$(touch made3)"}, 512, 1, dir.path(),
+                                     true, true, true));
+    EXPECT_EQ(lines, QStringList({"4", "[it's \"x\"]", "[half\"]", "[]", "[$(touch made3)]"}));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/made3"));
+    EXPECT_FALSE(dos.ExecuteArguments({}, 512, 1, QString(), true, true, true));
 }
 
 TEST(DOSOutputs, DecodesUtf8AcrossReads)

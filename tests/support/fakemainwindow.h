@@ -24,6 +24,8 @@ struct FakeMainWindow : kv::MainWindowServices {
     QString commandLogText;     // what writeCommandLog wrote while "open"
     bool commandLogOpen = false;
     QList<QList<bool>> mediaRefreshes; // updateMediaInfo arguments
+    QStringList erases;                // discErase arguments
+    QList<qint32> progressMaximums;    // setProgressBar1Maximum arguments
 
     FakeMainWindow() { m_previous = kv::setMainServices(this); }
     ~FakeMainWindow() override { kv::setMainServices(m_previous); }
@@ -65,6 +67,12 @@ struct FakeMainWindow : kv::MainWindowServices {
     void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate) override
     {
         mediaRefreshes.append({mediaRemoved, ignoreEmpty, ForceUpdate});
+    }
+    void setProgressBar1Maximum(qint32 maximum) override { progressMaximums.append(maximum); }
+    void discErase(const QString &eraseMode) override
+    {
+        main.cancelErase = false;
+        erases << eraseMode;
     }
 
 private:
