@@ -24,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("kestrovane"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows' design font (Tahoma 8.25, or its stand-in).
+    kv::platform::installProgramStyle();
     kv::platform::installProgramFont();
 
     kv::installPromptServiceFromEnvironment();

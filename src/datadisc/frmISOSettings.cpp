@@ -182,7 +182,7 @@ void frmISOSettings::buildControls()
         w->hide();
 
     // Middle column: the ten file-system boxes.
-    const int mx = 3030, mw = 1760;
+    const int mx = 3030, mw = 1700;
     const auto mrow = [](int i) { return 90 + i * 300; };
     chkCompliantPVD = check(this, "chkCompliantPVD", "Compliant PVD", tw(mx, mrow(0), mw, 255), true);
     chkISOLevel2 = check(this, "chkISOLevel2", "ISO Level 2", tw(mx, mrow(1), mw, 255), false);

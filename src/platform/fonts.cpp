@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QList>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 
 namespace kv::platform {
 
@@ -15,6 +18,52 @@ QList<int> &registeredFonts()
     return ids;
 }
 } // namespace
+
+namespace {
+constexpr int kIndicator = 13;
+constexpr int kLabelSpacing = 4;
+
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return kIndicator;
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return kLabelSpacing;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_CheckBox || type == CT_RadioButton) {
+            // The box, the spacing and the caption as drawn: no further margin.
+            const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+            const bool captioned = button && (!button->text.isEmpty() || !button->icon.isNull());
+            return QSize(contents.width() + kIndicator + (captioned ? kLabelSpacing : 0),
+                         qMax(contents.height(), kIndicator));
+        }
+        return QProxyStyle::sizeFromContents(type, option, contents, widget);
+    }
+};
+} // namespace
+
+void installProgramStyle()
+{
+    if (dynamic_cast<ProgramStyle *>(QApplication::style()))
+        return;
+    QApplication::setStyle(new ProgramStyle);
+}
 
 QString wineTahomaFolder()
 {

@@ -17,6 +17,12 @@ QString wineTahomaFolder();
 QString installProgramFont(const QString &forcedFamily = QString(),
                            const QString &tahomaFolder = wineTahomaFolder());
 
+// The program's widget style: Fusion with the check box and option button
+// metrics the twips layouts were made for (a 13-pixel box, its caption 4
+// pixels after it), so a caption that fits its design width is not cut.
+// Installed once; the application owns it.
+void installProgramStyle();
+
 // The stand-in family.
 inline constexpr const char *kStandInFamily = "DejaVu Sans Condensed";
 

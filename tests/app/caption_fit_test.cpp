@@ -202,6 +202,7 @@ struct CaptionFit : kvtest::MainWindowTest {
 TEST_F(CaptionFit, EveryWindowFitsItsCaptionsInTheProgramFont)
 {
     const QString forced = qEnvironmentVariable("KV_TEST_FONT");
+    kv::platform::installProgramStyle();
     const QString family = kv::platform::installProgramFont(forced);
     if (forced.isEmpty() && !QFileInfo::exists(kv::platform::wineTahomaFolder() + "/tahoma.ttf")) {
         if (kvtest::toolsRequired())

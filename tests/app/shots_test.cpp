@@ -42,6 +42,7 @@ TEST_F(Shots, EveryWindow)
     if (folder.isEmpty())
         GTEST_SKIP() << "KV_SHOTS_DIR names no folder (scripts/shots.sh)";
     ASSERT_TRUE(QDir().mkpath(folder));
+    kv::platform::installProgramStyle();
     const QString family = kv::platform::installProgramFont();
 
     // A fake drive set that answers every query.
