@@ -62,7 +62,8 @@ QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs)
         const qsizetype p2 = p1 > 0 ? line.lastIndexOf(QLatin1Char(' '), p1 - 1) : -1;
         if (p2 >= 0) {
             const double value = leadingNumber(QStringView(line).mid(p2, p1 - p2));
-            IsoOutputAction a{IsoOutputAction::Progress};
+            IsoOutputAction a;
+            a.kind = IsoOutputAction::Progress;
             a.step = 3;
             try {
                 a.percent = cint(value);
@@ -75,24 +76,28 @@ QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs)
         }
     }
     if (line.contains(QLatin1String("filesystem that does not conform to ISO-9660"))) {
-        IsoOutputAction a{IsoOutputAction::Status};
+        IsoOutputAction a;
+        a.kind = IsoOutputAction::Status;
         a.step = 4;
         a.text = QStringLiteral("Filesystem does not conform to ISO-9660");
         actions.append(a);
     }
     if (line.contains(QLatin1String("same Joliet name"))) {
-        IsoOutputAction a{IsoOutputAction::DuplicateBox};
+        IsoOutputAction a;
+        a.kind = IsoOutputAction::DuplicateBox;
         a.step = 5;
         actions.append(a);
     }
     if (line.contains(QLatin1String("Directories too deep"))) {
-        IsoOutputAction a{IsoOutputAction::Status};
+        IsoOutputAction a;
+        a.kind = IsoOutputAction::Status;
         a.step = 6;
         a.text = str(QStringLiteral("msgFolderTooDeep"));
         actions.append(a);
     }
     if (line.contains(QLatin1String("Cannot read first writable address"))) {
-        IsoOutputAction a{IsoOutputAction::Status};
+        IsoOutputAction a;
+        a.kind = IsoOutputAction::Status;
         a.step = 7;
         a.text = str(QStringLiteral("msgCannotReadAddress"));
         actions.append(a);

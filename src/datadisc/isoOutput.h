@@ -13,7 +13,7 @@ struct IsoOutputAction {
         Status,       // status text `text`
         DuplicateBox, // the msgDupeFileName warning box
         Failure,      // reading the percentage failed with error `error`
-    } kind;
+    } kind = Status;
     int step = 0; // the step of the handler that asks for it
     qint16 percent = 0;
     QString text;
