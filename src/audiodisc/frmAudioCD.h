@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -214,6 +215,15 @@ public:
     // test sets one).
     std::function<FreeSpace(const QString &folder)> freeSpaceProbe;
 
+    // --- playlists, album names, CD-Text from file names ---
+    // Writes the rows' files as an m3u list.
+    void mnuSaveTracklist_Click();
+    // Fills an empty disc title and performer from the tracks where they all
+    // agree.
+    void findAlbumNames();
+    // Cuts the tracks' file names into CD-Text fields along a pattern.
+    void mnuFilterFilename_Click();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -228,6 +238,7 @@ private:
     void connectCompileCommands();
     void compileProject();
     void selectRow(int row);
+    void connectListCommands();
     void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();
@@ -248,6 +259,9 @@ private:
     // The names handed out in the working folder m_wavNamesFolder.
     WavNameClaims m_wavNames;
     QString m_wavNamesFolder;
+    // The playlists being read, so a list that names itself (or one that
+    // names it) is not read again inside itself.
+    QSet<QString> m_readingTrackLists;
 };
 
 // The window, created (hidden) on first use and kept until exit.

@@ -231,7 +231,7 @@ void frmAudioCD::compileProject()
         QDir().mkdir(main.strTempFolder);
     if (!QFileInfo(folder).isDir())
         QDir().mkdir(folder);
-    // findAlbumNames();
+    findAlbumNames();
 
     // 10. The TOC's header, written at once so a folder that cannot take it
     // is known before anything is decoded.

@@ -494,6 +494,25 @@ TEST_F(CompileWindow, RefusedCodesAreShownBeforeTheQuestion)
     EXPECT_TRUE(doneQuestion(boxes()[1]));
 }
 
+TEST_F(CompileWindow, EmptyDiscTitlesComeFromTheTracks)
+{
+    main.main.blnUseCDText = true;
+    window();
+    for (const char *name : {"a.wav", "b.wav"}) {
+        kv::AudioObjects t = rec(home.path() + "/" + name, 6000);
+        t.Album = "Album";
+        t.Artist = "Band";
+        t.Title = name;
+        addRecord(t);
+    }
+    compile({kv::vbNo});
+    EXPECT_EQ(w->project().strAlbumTitle, QString("Album"));
+    const QByteArray text = bytesOf(toc());
+    EXPECT_TRUE(text.contains("TITLE \"Album\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PERFORMER \"Band\""));
+    EXPECT_TRUE(QFileInfo(folder() + "/CDText.txt").isFile());
+}
+
 TEST_F(CompileWindow, AutomaticWriteHandsOverWithoutAsking)
 {
     window();
