@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -243,9 +244,13 @@ void frmAudioCD::compileProject()
     // 11. and 12.
     dtCompileStart = QDateTime::currentDateTime();
     QStringList waveGainFiles;
+    QSet<QString> waveGainListed;
     int failedRow = -1;
     QString failedSource;
     for (int r = 0; tocWritten && r < count; ++r) {
+        // A Cancel that came while nothing ran (between two tracks).
+        if (blnCompileCancel)
+            break;
         const QString source = m_project->track(r).FullPath;
         selectRow(r);
         if (cdText)
@@ -270,7 +275,7 @@ void frmAudioCD::compileProject()
             } else if (entryExists(destination)) {
                 // Made by an earlier compile; one without audio is made again next time.
                 ok = dst.isFile() && !dst.isSymLink() && wavFileHasAudio(destination);
-                if (!ok && !dst.isSymLink())
+                if (!ok)
                     removeEntry(destination);
             } else {
                 made = true;
@@ -329,8 +334,10 @@ void frmAudioCD::compileProject()
         listFiles->selectionModel()->select(m_project->index(r, AudioProject::ColTrack),
                                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         // The same file is levelled once.
-        if (waveGain && !waveGainFiles.contains(trackFile))
+        if (waveGain && !waveGainListed.contains(trackFile)) {
+            waveGainListed.insert(trackFile);
             waveGainFiles << trackFile;
+        }
     }
 
     // 13.
