@@ -259,11 +259,14 @@ public:
     // deleted, or kept under a new name and loaded as the image.
     void deleteImage();
     void keepImage(const QString &folder);
-    // The jobs the Write command hands on (filled in by their own code; until
-    // then each runs what `discOperations` holds under its name, if anything).
+    // The jobs the Write command hands on.
     void copyDisc();
+    // A data project piped from mkisofs into cdrdao ("DATA CD") or dvdrecord ("DATA DVD").
     void writeDataCD();
+    // The loaded ISO image to DVD ("WRITE DVD").
     void writeDVDImage();
+    // The dvdrecord capacity probe into sglDiscCapacity; False when Cancel ended it.
+    bool probeDVDCapacity(ErrorTrap &trap);
 
     // --- steps owned by other parts of the main window -------------------------
     void activatePrevInstance();
