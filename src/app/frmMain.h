@@ -255,6 +255,10 @@ public:
     void parseCommand();
     void sendCommandLine();
     void cmdWrite_Click() override;
+    // After a successful write of the audio project: its working folder
+    // deleted, or kept under a new name and loaded as the image.
+    void deleteImage();
+    void keepImage(const QString &folder);
     // The jobs the Write command hands on.
     void copyDisc();
     // A data project piped from mkisofs into cdrdao ("DATA CD") or dvdrecord ("DATA DVD").

@@ -9,6 +9,7 @@
 #include "audiodisc/frmTrackProperties.h"
 #include "audioinfo/frmFreeDB.h"
 #include "common/errortrap.h"
+#include "common/folderDelete.h"
 #include "common/frmErrorReport.h"
 #include "common/strings.h"
 #include "datadisc/frmDataCD.h"
@@ -25,10 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kv {
 
@@ -37,58 +34,6 @@ namespace {
 // the tray: the state change must not show the log window.
 bool g_parkingInTray = false;
 
-// Removes the entry `name` of the open folder `parentFd` with everything
-// below it. Links are removed as links: nothing outside is ever reached.
-void removeEntryAt(int parentFd, const char *name)
-{
-    struct stat st = {};
-    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlinkat(parentFd, name, 0);
-        return;
-    }
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // A read-only folder keeps its entries: make it writable for us first.
-    if ((st.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmod(fd, st.st_mode | S_IRWXU);
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        if (entryName != "." && entryName != "..")
-            names.append(entryName);
-    }
-    for (const QByteArray &entryName : std::as_const(names))
-        removeEntryAt(::dirfd(dir), entryName.constData());
-    ::closedir(dir);
-    ::unlinkat(parentFd, name, AT_REMOVEDIR);
-}
-// The canonical path of `folder` when it is a real folder (not a link) strictly
-// inside `container`; "" otherwise.
-QString deletableFolder(const QString &folder, const QString &container)
-{
-    if (folder.isEmpty() || container.isEmpty())
-        return QString();
-    const QFileInfo target(folder);
-    if (target.isSymLink() || !target.isDir())
-        return QString();
-    const QString canonical = target.canonicalFilePath();
-    QString inside = QFileInfo(container).canonicalFilePath();
-    if (canonical.isEmpty() || inside.isEmpty())
-        return QString();
-    if (!inside.endsWith(QLatin1Char('/')))
-        inside += QLatin1Char('/');
-    if (!canonical.startsWith(inside) || canonical.size() <= inside.size())
-        return QString();
-    return canonical;
-}
 } // namespace
 
 // --- the close request -------------------------------------------------------------
@@ -148,21 +93,7 @@ bool frmMain::Form_QueryUnload()
 
 bool frmMain::deleteFolderInside(const QString &folder, const QString &container)
 {
-    const QString canonical = deletableFolder(folder, container);
-    if (canonical.isEmpty())
-        return false;
-    const QFileInfo canonicalInfo(canonical);
-    const QByteArray parent = QFile::encodeName(canonicalInfo.absolutePath());
-    const QByteArray name = QFile::encodeName(canonicalInfo.fileName());
-    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0)
-        return false;
-    struct stat st = {};
-    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-        removeEntryAt(parentFd, name.constData());
-    const bool gone = ::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0;
-    ::close(parentFd);
-    return gone;
+    return kv::deleteFolderInside(folder, container);
 }
 
 // --- minimising and restoring ------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/prompt.h"
 #include "runner/DOSOutputs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -241,6 +242,7 @@ void frmMain::cmdWrite_Click()
         strPendingCommand = quote(strCdrdao) + QLatin1String(" write") + writeDevice(true, true, true) +
                             WriteOptions() + quote(strFilename);
     });
+    bool wrote = false;
     if (composed) {
         trap.step(13, [&] {
             if (QFileInfo::exists(strDataToc))
@@ -249,9 +251,12 @@ void frmMain::cmdWrite_Click()
         // Kept for the user to run by hand; the write runs the command itself.
         trap.step(13, [&] { writeCommandBat(strCommandBat, {shellCommand(strPendingCommand)}); });
         // cdrdao takes the image's relative file names from its working folder.
-        trap.step(13, [&] { writeOperation(QFileInfo(strFilename).absolutePath()); });
+        wrote = trap.step(13, [&] { writeOperation(QFileInfo(strFilename).absolutePath()); });
     }
     end();
+    if (wrote && rememberedMode == QLatin1String("AUDIO CD") && blnOperationSuccess && !blnWriteCancelled &&
+        chkDelImage->isChecked())
+        deleteImage();
 }
 
 } // namespace kv

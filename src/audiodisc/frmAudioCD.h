@@ -3,11 +3,14 @@
 // menu, the default-gap box and a status bar with the total time and a bar of
 // disc usage. It is loaded once and only hidden when closed, so the project
 // it holds lives for the whole run.
+#include "audiodisc/audioCompile.h"
 #include "audiodisc/audioProject.h"
 #include "audiodisc/decoderRuns.h"
 #include "audioinfo/mdlMediaInfo.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -190,6 +193,37 @@ public:
     // Shows mnuList at the mouse position.
     void showListMenu(const QPoint &globalPos);
 
+    // --- compiling (frmAudioCD_compile.cpp) ---
+    // Set by the Cancel click; read after every track and by copyTrackFile.
+    bool blnCompileCancel = false;
+    // At least one track entry was written in this compile.
+    bool blnTracksWritten = false;
+    // When the track loop began.
+    QDateTime dtCompileStart;
+    // Compiles the project into the working folder and offers it to the main
+    // window; captioned Cancel while it runs, a click cancels it.
+    void cmdCompile_Click();
+    // Copies a WAV file 1 MiB at a time while the bar follows. A Cancel, or
+    // a failing read or write, deletes the copy; True when it is whole.
+    bool copyTrackFile(const QString &source, const QString &destination);
+    // The list menu's Automatic Write, Apply WaveGain and Change Temp Folder,
+    // as clicks on them.
+    void mnuAutoWrite_Click();
+    void mnuWaveGain_Click();
+    void mnuTempFolder_Click();
+    // The space available where the working folder is (freeSpaceAt unless a
+    // test sets one).
+    std::function<FreeSpace(const QString &folder)> freeSpaceProbe;
+
+    // --- playlists, album names, CD-Text from file names ---
+    // Writes the rows' files as an m3u list.
+    void mnuSaveTracklist_Click();
+    // Fills an empty disc title and performer from the tracks where they all
+    // agree.
+    void findAlbumNames();
+    // Cuts the tracks' file names into CD-Text fields along a pattern.
+    void mnuFilterFilename_Click();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -201,6 +235,10 @@ private:
     void createControls();
     void createMenu();
     void connectTrackCommands();
+    void connectCompileCommands();
+    void compileProject();
+    void selectRow(int row);
+    void connectListCommands();
     void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();
@@ -218,6 +256,12 @@ private:
     bool m_sizeWithoutFrame = false;
     bool m_unloaded = false;
     bool m_loading = true;
+    // The names handed out in the working folder m_wavNamesFolder.
+    WavNameClaims m_wavNames;
+    QString m_wavNamesFolder;
+    // The playlists being read, so a list that names itself (or one that
+    // names it) is not read again inside itself.
+    QSet<QString> m_readingTrackLists;
 };
 
 // The window, created (hidden) on first use and kept until exit.
