@@ -212,6 +212,7 @@ private:
     void createMenu();
     void connectTrackCommands();
     void connectListCommands();
+    void importTrackListFile(const QString &path, bool toc);
     void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();
