@@ -1,6 +1,7 @@
 #include "audiodisc/frmAudioCD.h"
 
 #include "app/mainServices.h"
+#include "audiodisc/trackSplit.h"
 #include "audiodisc/twips.h"
 #include "common/cdtime.h"
 #include "common/msgbox.h"
@@ -57,6 +58,7 @@ frmAudioCD::frmAudioCD(QWidget *parent)
     setObjectName(QStringLiteral("frmAudioCD"));
     setWindowTitle(QStringLiteral("Audio CD Mastering"));
     m_project = new AudioProject(this);
+    installTrackSplitTarget(this);
     createControls();
     createMenu();
     connectTrackCommands();
@@ -373,7 +375,8 @@ void frmAudioCD::resizeAll()
     setTwipsGeometry(m_panels[1], QRect(kPanel1Width, 0, qMax(0, clientWidth - kPanel1Width), kStatusBarHeight));
     if (pbCopyProgress->parentWidget() == sbStatusBar) {
         QRect bar = twipsGeometry(pbCopyProgress);
-        bar.setWidth(qMax(0, progressWidthOffset + dw));
+        // Never past the status bar's right edge.
+        bar.setWidth(qBound(0, progressWidthOffset + dw, clientWidth - bar.left() - kProgressMargin));
         setTwipsGeometry(pbCopyProgress, bar);
     }
 }

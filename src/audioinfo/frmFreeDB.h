@@ -76,6 +76,9 @@ public:
     // Export's first step in split mode: cuts the audio project's recording
     // at the track offsets of the entry read.
     void getOffsetLengths();
+    // Cuts the audio project's selected track into pieces of these lengths
+    // ("mm:ss:ff"); the length question is asked over this dialog.
+    void splitTrack(const QStringList &L);
 
     // True while an exchange runs.
     bool isBusy() const;

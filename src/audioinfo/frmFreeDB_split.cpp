@@ -1,11 +1,24 @@
 #include "audioinfo/frmFreeDB.h"
 
+#include "audioinfo/trackOffsets.h"
+#include "audioinfo/trackSplitTarget.h"
+
 namespace kv {
 
-// Export's first step in split mode. The cut of the audio project's single
-// recording at the entry's track offsets (read from cddb().strCommentLines)
-// belongs here; until the audio project can be cut, the titles are returned
-// alone.
-void frmFreeDB::getOffsetLengths() {}
+// Export's first step in split mode: the entry's track offsets become piece
+// lengths, and the audio project's recording is cut into them. An entry
+// without usable offsets cuts nothing.
+void frmFreeDB::getOffsetLengths()
+{
+    const QStringList L = kv::getOffsetLengths(m_cddb->strCommentLines);
+    if (!L.isEmpty())
+        splitTrack(L);
+}
+
+void frmFreeDB::splitTrack(const QStringList &L)
+{
+    if (TrackSplitTarget *target = trackSplitTarget())
+        target->splitTrack(L, [this](const QString &Prompt, int Buttons) { return MsgBoxOverMe(Prompt, Buttons); });
+}
 
 } // namespace kv

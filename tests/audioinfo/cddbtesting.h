@@ -180,9 +180,11 @@ struct Watchdog {
     }
 };
 
-// A database entry as toc2cddb writes it for a TOC of three WAV tracks of
-// 13501, 15000 and 16539 frames whose CD-Text holds these titles (disc:
-// "Some Title" by "Some Artist"); "" when sox or toc2cddb is missing.
-QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut = nullptr);
+// A database entry as toc2cddb writes it for a TOC of WAV tracks of these
+// frame counts (by default three of 13501, 15000 and 16539 frames) whose
+// CD-Text holds these titles (disc: "Some Title" by "Some Artist"); "" when
+// sox or toc2cddb is missing.
+QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut = nullptr,
+                         const QList<int> &frames = {13501, 15000, 16539});
 
 } // namespace kvtest
