@@ -239,6 +239,7 @@ private:
     void compileProject();
     void selectRow(int row);
     void connectListCommands();
+    void importTrackListFile(const QString &path, bool toc);
     void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();

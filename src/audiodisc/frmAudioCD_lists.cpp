@@ -4,6 +4,8 @@
 
 #include "app/mainServices.h"
 #include "audiodisc/playlists.h"
+#include "audiodisc/trackListImport.h"
+#include "common/errors.h"
 #include "common/languages.h"
 #include "common/msgbox.h"
 #include "common/strings.h"
@@ -148,12 +150,73 @@ void frmAudioCD::importCUEFile(const QString &path)
 {
     if (trackListReaderCalled)
         trackListReaderCalled(QStringLiteral("cue"), path);
+    importTrackListFile(path, false);
 }
 
 void frmAudioCD::importTOCFile(const QString &path)
 {
     if (trackListReaderCalled)
         trackListReaderCalled(QStringLiteral("toc"), path);
+    importTrackListFile(path, true);
+}
+
+void frmAudioCD::importTrackListFile(const QString &path, bool toc)
+{
+    enableControls(false);
+    struct Enable {
+        frmAudioCD *w;
+        ~Enable() { w->enableControls(true); }
+    } enable{this};
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        MsgBoxOverMe(str(QStringLiteral("msgCouldNotOpen")) + kCrLf + path, vbExclamation);
+        return;
+    }
+    const QString text = decodeTextFile(file.readAll());
+    file.close();
+
+    const QString folder = info.absolutePath();
+    TrackListHost host;
+    host.findFile = [folder](const QString &name) { return findListEntry(name, folder); };
+    host.mediaInfo = [this](const QString &file) {
+        try {
+            return mediaInfoQuery ? mediaInfoQuery(file) : getMediaInfo(file);
+        } catch (const ProgramError &) {
+            // Its tracks are then dropped as those of an empty file.
+            MsgBoxOverMe(replacePlaceholders(str(QStringLiteral("msgCouldNotReadHeader")), QFileInfo(file).fileName()),
+                         vbExclamation);
+            return AudioFileInfo();
+        }
+    };
+    host.askCdText = [this, toc] {
+        return MsgBoxOverMe(str(toc ? QStringLiteral("msgTOCImportCDText") : QStringLiteral("msgCUEImportCDText")),
+                            vbQuestion | vbYesNo, QString()) == vbYes;
+    };
+    host.notFound = [this](const QString &name) {
+        MsgBoxOverMe(replacePlaceholders(str(QStringLiteral("msgNotFound")), name), vbInformation | vbOKOnly, QString());
+    };
+    TrackListProject project;
+    project.rowCount = m_project->count();
+    if (project.rowCount > 0)
+        project.lastRowMillisecs = m_project->track(project.rowCount - 1).Millisecs;
+    project.albumTitle = m_project->strAlbumTitle;
+    project.cdText = mnuCDText->isChecked();
+
+    const TrackListImport result = toc ? importTocText(text, project, host) : importCueSheet(text, project, host);
+    if (result.albumTitle)
+        m_project->strAlbumTitle = *result.albumTitle;
+    if (result.albumArtist)
+        m_project->strAlbumArtist = *result.albumArtist;
+    if (result.albumCatalog)
+        m_project->strAlbumCatalog = *result.albumCatalog;
+    for (const AudioObjects &t : result.tracks)
+        m_project->addTrack(t, project.cdText);
+    refreshTrackLabels(project.cdText);
+    if (!result.errors.isEmpty())
+        MsgBoxOverMe(trackListErrorMessage(str(toc ? QStringLiteral("msgTocError") : QStringLiteral("msgCueError")),
+                                           result.errors),
+                     vbExclamation);
 }
 
 } // namespace kv

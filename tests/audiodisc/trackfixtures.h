@@ -78,7 +78,11 @@ struct TrackWindowTest : ::testing::Test {
             };
         return w;
     }
-    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    // Canonical, as the readers of track lists give their paths.
+    QString path(const QString &name) const
+    {
+        return QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/') + name;
+    }
     // The texts of the message boxes asked so far.
     QStringList messages() const
     {
