@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +76,13 @@ TEST_F(Shots, EveryWindow)
                                                                        QStringLiteral("Form_Load"), 20,
                                                                        QStringLiteral("1.2b"), QStringLiteral("6.1")));
         shoot(window, name);
+        if (auto *device = qobject_cast<kv::frmDeviceInfo *>(window)) {
+            // The medium page too, as the fake drive's disc fills it.
+            device->show();
+            device->TabStrip1->setCurrentIndex(1);
+            shoot(device, name + QStringLiteral("-media"));
+            device->hide();
+        }
     }
     kv::errorReportHooks().runModal = nullptr;
     std::cout << "[ shots    ] " << family.toStdString() << ": " << written.join(' ').toStdString() << std::endl;
