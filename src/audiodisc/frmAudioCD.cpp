@@ -62,6 +62,7 @@ frmAudioCD::frmAudioCD(QWidget *parent)
     createControls();
     createMenu();
     connectTrackCommands();
+    connectDialogCommands();
     Form_Load();
     m_loading = false;
     resizeAll();

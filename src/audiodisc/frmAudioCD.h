@@ -23,6 +23,7 @@ class QTreeView;
 
 namespace kv {
 
+class DatabaseDialog;
 class DOSOutputs;
 struct MainState;
 
@@ -190,6 +191,16 @@ public:
     // Shows mnuList at the mouse position.
     void showListMenu(const QPoint &globalPos);
 
+    // The commands that hand the project to a dialog: the CD database's
+    // titles, the split of the only track, the track properties.
+    void cmdFreedb_Click();
+    void mnuSplit_Click();
+    void mnuProperties_Click();
+    // The CD database dialog these ask: the real one unless a test sets a
+    // stand-in.
+    DatabaseDialog *databaseDialogStandIn = nullptr;
+    DatabaseDialog &databaseDialog();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -201,6 +212,7 @@ private:
     void createControls();
     void createMenu();
     void connectTrackCommands();
+    void connectDialogCommands();
     void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();
