@@ -8,6 +8,7 @@
 #include "audioinfo/mdlMediaInfo.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -191,6 +192,15 @@ public:
     // Shows mnuList at the mouse position.
     void showListMenu(const QPoint &globalPos);
 
+    // --- playlists, album names, CD-Text from file names ---
+    // Writes the rows' files as an m3u list.
+    void mnuSaveTracklist_Click();
+    // Fills an empty disc title and performer from the tracks where they all
+    // agree.
+    void findAlbumNames();
+    // Cuts the tracks' file names into CD-Text fields along a pattern.
+    void mnuFilterFilename_Click();
+
     // The commands that hand the project to a dialog: the CD database's
     // titles, the split of the only track, the track properties.
     void cmdFreedb_Click();
@@ -212,6 +222,7 @@ private:
     void createControls();
     void createMenu();
     void connectTrackCommands();
+    void connectListCommands();
     void connectDialogCommands();
     void keepCurrentRowInView(int row);
     void Form_Load();
@@ -230,6 +241,9 @@ private:
     bool m_sizeWithoutFrame = false;
     bool m_unloaded = false;
     bool m_loading = true;
+    // The playlists being read, so a list that names itself (or one that
+    // names it) is not read again inside itself.
+    QSet<QString> m_readingTrackLists;
 };
 
 // The window, created (hidden) on first use and kept until exit.

@@ -89,7 +89,7 @@ void frmAudioCD::mnuProperties_Click()
         MsgBoxOverMe(replacePlaceholders(str(QStringLiteral("msgNotFound")), path), vbExclamation | vbOKOnly);
         return;
     }
-    // (the album names are found here once the window can find them)
+    findAlbumNames();
     showTrackPropertiesWindow();
     refreshTrackLabels(mnuCDText->isChecked());
     updateTotalTime();

@@ -162,6 +162,7 @@ void frmAudioCD::connectTrackCommands()
         listFiles_ColumnClick(column);
     });
     connect(listFiles, &QAbstractItemView::doubleClicked, this, [this] { listFiles_DblClick(); });
+    connectListCommands();
 }
 
 // --- adding -------------------------------------------------------------------------------
@@ -230,24 +231,6 @@ void frmAudioCD::addFolder(const QString &folder)
     listFiles->setUpdatesEnabled(true);
     updateTotalTime();
     enableControls(true);
-}
-
-void frmAudioCD::importCUEFile(const QString &path)
-{
-    if (trackListReaderCalled)
-        trackListReaderCalled(QStringLiteral("cue"), path);
-}
-
-void frmAudioCD::importTOCFile(const QString &path)
-{
-    if (trackListReaderCalled)
-        trackListReaderCalled(QStringLiteral("toc"), path);
-}
-
-void frmAudioCD::importTrackList(const QString &path)
-{
-    if (trackListReaderCalled)
-        trackListReaderCalled(QStringLiteral("tracklist"), path);
 }
 
 void frmAudioCD::mnuAddFiles_Click()

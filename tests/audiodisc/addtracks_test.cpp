@@ -216,7 +216,8 @@ TEST_F(TrackWindowTest, TrackListsFromAddTrackGoToTheirReaders)
     w->addTrack("/m/a.txt", "", "00:00:00", "");
     EXPECT_EQ(readers, (QStringList{"toc /m/a.toc", "cue /m/a.CUE", "tracklist /m/a.pls"}));
     EXPECT_EQ(w->project().count(), 0);
-    EXPECT_TRUE(messages().isEmpty());
+    // Only the missing playlist has anything to say.
+    EXPECT_EQ(messages(), QStringList{"Could not open the file.\r\n/m/a.pls"});
 }
 
 TEST_F(TrackWindowTest, AFailingMediaQueryAddsTheTrackWithZeros)

@@ -320,18 +320,38 @@ TEST_F(DialogCommandsTest, PropertiesShowWhatTheDialogSaved)
     w->setCurrentRow(1);
     w->updateTotalTime();
     const double before = w->project().totalUsed;
+    // The disc's texts are found from the tracks before the dialog opens.
+    w->project().strAlbumTitle.clear();
+    w->project().strAlbumArtist.clear();
 
+    // The script runs once the dialog shows (finding the album names lets
+    // events through before that).
     bool shown = false;
-    QTimer::singleShot(0, w, [&] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!kv::trackPropertiesWindowLoaded() || !kv::trackPropertiesWindow()->isVisible())
+            return;
+        poll.stop();
         kv::frmTrackProperties *d = kv::trackPropertiesWindow();
-        shown = d->isVisible();
+        shown = true;
         EXPECT_EQ(d->txtTrackTitle->text(), QStringLiteral("Old 2"));
+        EXPECT_EQ(d->txtAlbumTitle->text(), QStringLiteral("Old Album"));
+        EXPECT_EQ(d->txtAlbumArtist->text(), QStringLiteral("Old Artist"));
         d->txtTrackTitle->setText(QStringLiteral("Renamed"));
         d->txtPause->setText(QStringLiteral("00:05:00"));
         EXPECT_TRUE(d->optSilence->isChecked());
         d->cmdOK->click();
         d->cmdCancel->click();
     });
+    poll.start();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the dialog did not close";
+        kv::unload_frmTrackProperties();
+    });
+    watchdog.start(30000);
     w->mnuProperties->trigger();
 
     EXPECT_TRUE(shown);
