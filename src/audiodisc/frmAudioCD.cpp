@@ -63,6 +63,7 @@ frmAudioCD::frmAudioCD(QWidget *parent)
     createMenu();
     connectTrackCommands();
     connectCompileCommands();
+    connectDialogCommands();
     Form_Load();
     m_loading = false;
     resizeAll();

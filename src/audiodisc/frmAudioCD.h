@@ -26,6 +26,7 @@ class QTreeView;
 
 namespace kv {
 
+class DatabaseDialog;
 class DOSOutputs;
 struct MainState;
 
@@ -224,6 +225,16 @@ public:
     // Cuts the tracks' file names into CD-Text fields along a pattern.
     void mnuFilterFilename_Click();
 
+    // The commands that hand the project to a dialog: the CD database's
+    // titles, the split of the only track, the track properties.
+    void cmdFreedb_Click();
+    void mnuSplit_Click();
+    void mnuProperties_Click();
+    // The CD database dialog these ask: the real one unless a test sets a
+    // stand-in.
+    DatabaseDialog *databaseDialogStandIn = nullptr;
+    DatabaseDialog &databaseDialog();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -240,6 +251,7 @@ private:
     void selectRow(int row);
     void connectListCommands();
     void importTrackListFile(const QString &path, bool toc);
+    void connectDialogCommands();
     void keepCurrentRowInView(int row);
     void Form_Load();
     void applyAlwaysOnTop();

@@ -3,6 +3,7 @@
 // disc in the database (by disc ID or by a web text search), reads the
 // chosen entry and hands its disc and track titles back to the audio window.
 #include "audioinfo/cddbClient.h"
+#include "audioinfo/freedbResult.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,10 +18,6 @@ class QStatusBar;
 class QTreeWidget;
 
 namespace kv {
-
-// Titles and artists: [0][i] the title and [1][i] the artist, i = 0 for the
-// disc and i = 1 .. N for the tracks.
-using FreedbResult = std::array<QStringList, 2>;
 
 class frmFreeDB : public QDialog, private CddbView {
     Q_OBJECT
