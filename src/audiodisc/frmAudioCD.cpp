@@ -72,6 +72,9 @@ frmAudioCD::frmAudioCD(QWidget *parent)
 frmAudioCD::~frmAudioCD()
 {
     Form_Unload();
+    // The list's filter reads this window's members: it must not see the
+    // events the list sends while QWidget's destructor deletes the children.
+    delete findChild<QObject *>(QStringLiteral("listFilesFilter"), Qt::FindDirectChildrenOnly);
 }
 
 void frmAudioCD::createControls()

@@ -132,6 +132,8 @@ private:
 void frmAudioCD::connectTrackCommands()
 {
     auto *filter = new ListFilesFilter(this);
+    // The window's destructor removes it before the list goes (see there).
+    filter->setObjectName(QStringLiteral("listFilesFilter"));
     listFiles->installEventFilter(filter);
     listFiles->viewport()->installEventFilter(filter);
     listFiles->setContextMenuPolicy(Qt::PreventContextMenu);

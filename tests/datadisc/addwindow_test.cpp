@@ -133,7 +133,7 @@ TEST_F(AddFixture, AddFolderWithTheKindsStateTheRootRuleAndCancel)
     window();
     const QString label = w->project.root()->Key;
     // "/" without Folder Contents Only: refused, nothing stored.
-    prompts.service->answers = {QVariantList{"/", 0}};
+    prompts.service->answers = {QVariant(QVariantList{"/", 0})};
     w->cmdBrowse->click();
     EXPECT_EQ(boxes(), QStringList{"To add a root folder please enable 'Folder Contents Only'"});
     EXPECT_EQ(main.main.dataCurrentFolder, "");
@@ -142,7 +142,7 @@ TEST_F(AddFixture, AddFolderWithTheKindsStateTheRootRuleAndCancel)
     file("films/Movie/VIDEO_TS/VTS_01_1.VOB", "vob");
     file("films/Movie/VIDEO_TS/VIDEO_TS.IFO", "ifo");
     w->blnDVD = true;
-    prompts.service->answers = {QVariantList{home.path() + "/films", 1}};
+    prompts.service->answers = {QVariant(QVariantList{home.path() + "/films", 1})};
     w->cmdBrowse->click();
     EXPECT_EQ(main.main.dataCurrentFolderDVD, home.path() + "/films");
     EXPECT_EQ(main.main.intdvdAddFolderContents, 1);
@@ -156,7 +156,7 @@ TEST_F(AddFixture, AddFolderWithTheKindsStateTheRootRuleAndCancel)
     file("more/a.txt");
     file("more/b.txt");
     QTimer::singleShot(0, [&] { w->cmdBurn->click(); });
-    prompts.service->answers = {QVariantList{home.path() + "/more", 0}};
+    prompts.service->answers = {QVariant(QVariantList{home.path() + "/more", 0})};
     w->cmdBrowse->click();
     EXPECT_EQ(w->project.node(label + "\\more"), nullptr);
     EXPECT_FALSE(w->blnCancel);
@@ -181,7 +181,7 @@ TEST_F(AddFixture, DvdVideoLabelsTheDiscAfterTheFilm)
         iso->chkCompliantPVD->blockSignals(false);
         prompts.service->asked.clear();
         w->selectNode(w->project.root());
-        prompts.service->answers = {QVariantList{home.path() + "/films/Movie/VIDEO_TS", 0}};
+        prompts.service->answers = {QVariant(QVariantList{home.path() + "/films/Movie/VIDEO_TS", 0})};
         w->cmdBrowse->click();
         EXPECT_EQ(w->project.root()->Text, QString(c.label));
         EXPECT_EQ(iso->txtLabel->text(), QString(c.label));
@@ -191,7 +191,7 @@ TEST_F(AddFixture, DvdVideoLabelsTheDiscAfterTheFilm)
     }
     // With VIDEO_TS selected and Folder Contents Only, the film goes into it.
     w->loadFolderObjects(w->project.nodeAt(2)->Key);
-    prompts.service->answers = {QVariantList{home.path() + "/films/Movie/VIDEO_TS", 1}};
+    prompts.service->answers = {QVariant(QVariantList{home.path() + "/films/Movie/VIDEO_TS", 1})};
     w->cmdBrowse->click();
     EXPECT_TRUE(w->project.nodeAt(2)->entries.contains("VIDEO_TS.IFO"));
     EXPECT_EQ(main.main.intdvdvAddFolderContents, 1);
