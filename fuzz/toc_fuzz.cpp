@@ -42,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (t.PregapType != kv::kGapPregap && t.PregapType != kv::kGapPreTrack && t.PregapType != kv::kGapPostTrack)
             __builtin_trap();
     }
-    if (result.errors.size() > kv::splitTextLines(text).size() + 1)
+    // One entry per line at most, each naming a line of the text.
+    const qsizetype lines = kv::splitTextLines(text).size();
+    if (result.errors.size() > lines)
         __builtin_trap();
+    for (const QString &e : result.errors) {
+        const qsizetype colon = e.indexOf(QLatin1Char(':'));
+        const qsizetype n = e.mid(5, colon - 5).toLongLong();
+        if (!e.startsWith(QLatin1String("line ")) || n < 1 || n > lines)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -216,7 +216,14 @@ struct ReaderBase {
     {
     }
 
-    void error() { out.errors << QStringLiteral("line %1: %2").arg(lineNumber).arg(line); }
+    // One entry per line, however many of its parts are wrong.
+    void error()
+    {
+        if (lineNumber != lastErrorLine)
+            out.errors << QStringLiteral("line %1: %2").arg(lineNumber).arg(line);
+        lastErrorLine = lineNumber;
+    }
+    int lastErrorLine = 0;
     void ask()
     {
         if (answer == NotAsked)

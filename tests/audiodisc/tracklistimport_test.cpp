@@ -157,6 +157,12 @@ TEST(TrackListImportText, TimesAndTocStrings)
             EXPECT_EQ(*name, QString::fromUtf8(c.path));
         }
     }
+    // A line wrong in several places is listed once.
+    const kv::TrackListImport twice =
+        kv::importCueSheet("PREGAP 00:99:00 INDEX 01 00:99:00\nTRACK 01 AUDIO\n", {}, kv::TrackListHost());
+    EXPECT_EQ(twice.errors, QStringList{"line 1: PREGAP 00:99:00 INDEX 01 00:99:00"});
+    EXPECT_TRUE(twice.tracks.isEmpty());
+
     EXPECT_EQ(kv::trackListErrorMessage("Head", {}), QString());
     QStringList many;
     for (int i = 1; i <= 12; ++i)
