@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "common/frmErrorReport.h"
 #include "platform/closesignals.h"
+#include "platform/fonts.h"
 #include "platform/prompt.h"
 #include "platform/singleinstance.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrovane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The windows' design font (Tahoma 8.25, or its stand-in).
+    kv::platform::installProgramStyle();
+    kv::platform::installProgramFont();
 
     kv::installPromptServiceFromEnvironment();
     kv::installScriptedErrorReports();

@@ -231,7 +231,8 @@ frmLog::frmLog(QWidget *parent)
     txtOutputs->setUndoRedoEnabled(false);
     txtOutputs->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtOutputs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtOutputs->setGeometry(30 / kTwipsPerPixel, 0, 6945 / kTwipsPerPixel, 2190 / kTwipsPerPixel);
+    // Filling the window's client area.
+    txtOutputs->setGeometry(30 / kTwipsPerPixel, 0, width() - 30 / kTwipsPerPixel, height());
     QFont design(QStringLiteral("Courier New"));
     design.setPointSizeF(8.25);
     design.setStyleHint(QFont::TypeWriter);
@@ -245,7 +246,6 @@ frmLog::frmLog(QWidget *parent)
     mnuFont = mnuCommandLog->addAction(QStringLiteral("Change &Font"));
     mnuFont->setObjectName(QStringLiteral("mnuFont"));
     mnuSep01 = mnuCommandLog->addSeparator();
-    mnuSep01->setText(QStringLiteral("-"));
     mnuSep01->setObjectName(QStringLiteral("mnuSep01"));
     mnuCopyAll = mnuCommandLog->addAction(QStringLiteral("Copy &Log"));
     mnuCopyAll->setObjectName(QStringLiteral("mnuCopyAll"));

@@ -211,57 +211,57 @@ void frmMain::createControls()
     // The settings panel, below the collapsed window's inner area.
     frameReader = new QGroupBox(QStringLiteral("Read Settings"), central);
     named(frameReader, "frameReader", false);
-    frameReader->setGeometry(tw(120, 1440, 2600, 3300));
+    frameReader->setGeometry(tw(120, 1440, 2175, 3300));
     cmbReaderDevice = new QComboBox(frameReader);
     named(cmbReaderDevice, "cmbReaderDevice", true);
-    cmbReaderDevice->setGeometry(tw(90, 300, 2420, 315));
+    cmbReaderDevice->setGeometry(tw(90, 300, 1995, 315));
     cmbParanoia = new QComboBox(frameReader);
     named(cmbParanoia, "cmbParanoia", true);
-    cmbParanoia->setGeometry(tw(90, 720, 2420, 315));
+    cmbParanoia->setGeometry(tw(90, 720, 1995, 315));
     cmbSubs = new QComboBox(frameReader);
     named(cmbSubs, "cmbSubs", true);
-    cmbSubs->setGeometry(tw(90, 1140, 2420, 315));
-    chkReadRaw = check(frameReader, "chkReadRaw", "Read Raw", tw(90, 1620, 2400, 255));
-    chkReadCDText = check(frameReader, "chkReadCDText", "Read CD-Text", tw(90, 1920, 2400, 255));
-    chkSwapAudio = check(frameReader, "chkSwapAudio", "Swap Audio", tw(90, 2220, 2400, 255));
-    chkSimpleTOC = check(frameReader, "chkSimpleTOC", "Simple TOC", tw(90, 2520, 2400, 255));
+    cmbSubs->setGeometry(tw(90, 1140, 1995, 315));
+    chkReadRaw = check(frameReader, "chkReadRaw", "Read Raw", tw(90, 1620, 1995, 255));
+    chkReadCDText = check(frameReader, "chkReadCDText", "Read CD-Text", tw(90, 1920, 1995, 255));
+    chkSwapAudio = check(frameReader, "chkSwapAudio", "Swap Audio", tw(90, 2220, 1995, 255));
+    chkSimpleTOC = check(frameReader, "chkSimpleTOC", "Simple TOC", tw(90, 2520, 1995, 255));
 
     frameWriter = new QGroupBox(QStringLiteral("Write Settings"), central);
     named(frameWriter, "frameWriter", false);
-    frameWriter->setGeometry(tw(2800, 1440, 2600, 3300));
+    frameWriter->setGeometry(tw(2370, 1440, 3270, 3300));
     cmbWriterDevice = new QComboBox(frameWriter);
     named(cmbWriterDevice, "cmbWriterDevice", true);
-    cmbWriterDevice->setGeometry(tw(90, 300, 2420, 315));
+    cmbWriterDevice->setGeometry(tw(90, 300, 3090, 315));
     lblSpeed = new QLabel(QStringLiteral("Speed:"), frameWriter);
     named(lblSpeed, "lblSpeed", true);
     lblSpeed->setGeometry(tw(90, 720, 700, 255));
     cmbSpeed = new QComboBox(frameWriter);
     named(cmbSpeed, "cmbSpeed", true);
-    cmbSpeed->setGeometry(tw(800, 690, 1710, 315));
+    cmbSpeed->setGeometry(tw(800, 690, 2380, 315));
     lblBuffers = new QLabel(QStringLiteral("Buffers:"), frameWriter);
     named(lblBuffers, "lblBuffers", true);
     lblBuffers->setGeometry(tw(90, 1110, 700, 255));
     cmbBuffers = new QComboBox(frameWriter);
     named(cmbBuffers, "cmbBuffers", true);
-    cmbBuffers->setGeometry(tw(800, 1080, 1710, 315));
-    ChkWriteDriverRaw = check(frameWriter, "ChkWriteDriverRaw", "Use Raw Driver", tw(90, 1500, 1250, 255));
-    chkWriteCDText = check(frameWriter, "chkWriteCDText", "Write CD-Text", tw(1350, 1500, 1200, 255));
-    chkBurnProof = check(frameWriter, "chkBurnProof", "Buffer Protection", tw(90, 1800, 1250, 255));
-    chkEject = check(frameWriter, "chkEject", "Eject Disc", tw(1350, 1800, 1200, 255));
-    chkForce = check(frameWriter, "chkForce", "Force Execution", tw(90, 2100, 1250, 255));
-    chkOverburn = check(frameWriter, "chkOverburn", "Overburn", tw(1350, 2100, 1200, 255));
-    chkMultiSession = check(frameWriter, "chkMultiSession", "MultiSession", tw(90, 2400, 1250, 255));
-    chkSimulate = check(frameWriter, "chkSimulate", "Simulate", tw(1350, 2400, 1200, 255));
+    cmbBuffers->setGeometry(tw(800, 1080, 2380, 315));
+    ChkWriteDriverRaw = check(frameWriter, "ChkWriteDriverRaw", "Use Raw Driver", tw(90, 1500, 1650, 255));
+    chkWriteCDText = check(frameWriter, "chkWriteCDText", "Write CD-Text", tw(1770, 1500, 1440, 255));
+    chkBurnProof = check(frameWriter, "chkBurnProof", "Buffer Protection", tw(90, 1800, 1650, 255));
+    chkEject = check(frameWriter, "chkEject", "Eject Disc", tw(1770, 1800, 1440, 255));
+    chkForce = check(frameWriter, "chkForce", "Force Execution", tw(90, 2100, 1650, 255));
+    chkOverburn = check(frameWriter, "chkOverburn", "Overburn", tw(1770, 2100, 1440, 255));
+    chkMultiSession = check(frameWriter, "chkMultiSession", "MultiSession", tw(90, 2400, 1650, 255));
+    chkSimulate = check(frameWriter, "chkSimulate", "Simulate", tw(1770, 2400, 1440, 255));
 
     frameOther = new QGroupBox(QStringLiteral("Other Settings"), central);
     named(frameOther, "frameOther", false);
-    frameOther->setGeometry(tw(5480, 1440, 2125, 3300));
-    chkDelImage = check(frameOther, "chkDelImage", "Manage Images", tw(90, 300, 1950, 255));
+    frameOther->setGeometry(tw(5715, 1440, 1890, 3300));
+    chkDelImage = check(frameOther, "chkDelImage", "Manage Images", tw(90, 300, 1740, 255));
     chkDelImage->hide();
-    chkCheckCUE = check(frameOther, "chkCheckCUE", "Check Images", tw(90, 600, 1950, 255));
-    chkUseSPTI = check(frameOther, "chkUseSPTI", "SPTI Interface", tw(90, 900, 1950, 255));
-    chkAutoHide = check(frameOther, "chkAutoHide", "Autohide Settings", tw(90, 1200, 1950, 255));
-    chkMinToTray = check(frameOther, "chkMinToTray", "Minimize to Tray", tw(90, 1500, 1950, 255));
+    chkCheckCUE = check(frameOther, "chkCheckCUE", "Check Images", tw(90, 600, 1740, 255));
+    chkUseSPTI = check(frameOther, "chkUseSPTI", "SPTI Interface", tw(90, 900, 1740, 255));
+    chkAutoHide = check(frameOther, "chkAutoHide", "Autohide Settings", tw(90, 1200, 1740, 255));
+    chkMinToTray = check(frameOther, "chkMinToTray", "Minimize to Tray", tw(90, 1500, 1740, 255));
     // Design-time states.
     chkCheckCUE->setChecked(true);
     chkUseSPTI->setChecked(true);
@@ -350,9 +350,8 @@ void frmMain::createMenus()
     for (const Item &it : items) {
         QMenu *m = menus.value(QString::fromLatin1(it.menu));
         const QString caption = QString::fromLatin1(it.caption);
+        // A "-" item is a separator: drawn as a line, with no text beside it.
         QAction *a = caption == QLatin1String("-") ? m->addSeparator() : m->addAction(caption);
-        if (caption == QLatin1String("-"))
-            a->setText(caption);
         a->setObjectName(QString::fromLatin1(it.name));
         if (it.checked >= 0) {
             a->setCheckable(true);

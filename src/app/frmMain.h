@@ -255,11 +255,14 @@ public:
     void parseCommand();
     void sendCommandLine();
     void cmdWrite_Click() override;
-    // The jobs the Write command hands on (filled in by their own code; until
-    // then each runs what `discOperations` holds under its name, if anything).
+    // The jobs the Write command hands on.
     void copyDisc();
+    // A data project piped from mkisofs into cdrdao ("DATA CD") or dvdrecord ("DATA DVD").
     void writeDataCD();
+    // The loaded ISO image to DVD ("WRITE DVD").
     void writeDVDImage();
+    // The dvdrecord capacity probe into sglDiscCapacity; False when Cancel ended it.
+    bool probeDVDCapacity(ErrorTrap &trap);
 
     // --- steps owned by other parts of the main window -------------------------
     void activatePrevInstance();

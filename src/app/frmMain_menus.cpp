@@ -379,16 +379,6 @@ void runDiscOperation(const frmMain &main, const char *name)
 }
 } // namespace
 
-void frmMain::writeDataCD()
-{
-    runDiscOperation(*this, "writeDataCD");
-}
-
-void frmMain::writeDVDImage()
-{
-    runDiscOperation(*this, "writeDVDImage");
-}
-
 void frmMain::mnuVerify_Click()
 {
     runDiscOperation(*this, "mnuVerify_Click");

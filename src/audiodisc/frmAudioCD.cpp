@@ -375,7 +375,8 @@ void frmAudioCD::resizeAll()
     setTwipsGeometry(m_panels[1], QRect(kPanel1Width, 0, qMax(0, clientWidth - kPanel1Width), kStatusBarHeight));
     if (pbCopyProgress->parentWidget() == sbStatusBar) {
         QRect bar = twipsGeometry(pbCopyProgress);
-        bar.setWidth(qMax(0, progressWidthOffset + dw));
+        // Never past the status bar's right edge.
+        bar.setWidth(qBound(0, progressWidthOffset + dw, clientWidth - bar.left() - kProgressMargin));
         setTwipsGeometry(pbCopyProgress, bar);
     }
 }

@@ -89,7 +89,8 @@ frmErrorReport::frmErrorReport()
 
     lblErrorReport = new QLabel(this);
     lblErrorReport->setObjectName(QStringLiteral("lblErrorReport"));
-    lblErrorReport->setGeometry(twipsRect(720, 180, 3615, 495));
+    // Three lines of the report's text fit, whatever the font's wrapping.
+    lblErrorReport->setGeometry(twipsRect(720, 120, 3615, 600));
     lblErrorReport->setWordWrap(true);
 
     txtErrorDetails = new QPlainTextEdit(this);

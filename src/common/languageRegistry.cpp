@@ -75,6 +75,9 @@ void collect(QObject *object, QObject *root, LanguageControlList &out)
                 out.append(captioned(g, name, index, &QGroupBox::title, &QGroupBox::setTitle));
             } else if (auto *m = qobject_cast<QMenu *>(object)) {
                 out.append(captioned(m, name, index, &QMenu::title, &QMenu::setTitle));
+            } else if (auto *a = qobject_cast<QAction *>(object); a && a->isSeparator()) {
+                // A separator's caption is "-"; it shows no text and takes none.
+                out.append({name, index, [] { return QStringLiteral("-"); }, [](const QString &) {}});
             } else if (auto *a = qobject_cast<QAction *>(object)) {
                 // A menu's own action stands for the menu, which is listed
                 // under its own name when it has one.

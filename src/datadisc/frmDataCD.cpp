@@ -474,7 +474,9 @@ void frmDataCD::resizeAll()
     const QRect c = twipsOf(chkCreateISO);
     setTwips(chkCreateISO, 5780 + dx, 1830 + dy, c.width(), c.height());
     const QRect p = twipsOf(pbCopyProgress);
-    setTwips(pbCopyProgress, p.left(), p.top(), intProgressBaseWidth + dx, p.height());
+    // Never past the status bar's right edge.
+    const int room = width() * 15 - p.left() - kDockMargin;
+    setTwips(pbCopyProgress, p.left(), p.top(), qBound(0, intProgressBaseWidth + dx, room), p.height());
     m_nameColumn = 1750 + dx - offset;
     int sizeColumn = 850;
     if (blnDVD) {

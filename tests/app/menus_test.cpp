@@ -126,8 +126,9 @@ TEST_F(MenuFixture, TreeMatchesTheTable)
         order[row.top] << row.name;
         QAction *a = w->menuItem(row.name);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(), QString(row.caption));
+        // A separator is drawn as a line only.
         EXPECT_EQ(a->isSeparator(), QString(row.caption) == "-");
+        EXPECT_EQ(a->text(), a->isSeparator() ? QString() : QString(row.caption));
         EXPECT_EQ(a->isCheckable(), row.checked >= 0);
         if (row.checked >= 0) {
             EXPECT_EQ(w->menuChecked(row.name), row.checked == 1);

@@ -1,5 +1,6 @@
 #include "cddbtesting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -25,24 +26,30 @@ QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut, con
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QString wav = QStringLiteral("%1.wav").arg(frames[i]);
         if (!QFile::exists(QDir(folder).filePath(wav))) {
+            // Made under a name of this process and then renamed, so a test
+            // running at the same time never reads a half-written file.
+            const QString part = QStringLiteral("part%1-%2").arg(QCoreApplication::applicationPid()).arg(wav);
             // The rate goes before -n: it is the null input's format.
             const QStringList args = {QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
-                                      QStringLiteral("-b"), QStringLiteral("16"),   QStringLiteral("-n"), wav,
+                                      QStringLiteral("-b"), QStringLiteral("16"),   QStringLiteral("-n"), part,
                                       QStringLiteral("trim"), QStringLiteral("0"),
                                       QStringLiteral("%1s").arg(qint64(frames[i]) * 588)};
             if (runProgram(sox, args, nullptr, folder) != 0)
                 return QByteArray();
+            if (!QFile::rename(QDir(folder).filePath(part), QDir(folder).filePath(wav)))
+                QFile::remove(QDir(folder).filePath(part)); // another test made it first
         }
         toc += "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"" + trackTitles.value(i).toUtf8() +
                "\" PERFORMER \"Artist\" } }\nFILE \"" + wav.toUtf8() + "\" 0\n";
     }
-    QFile file(QDir(folder).filePath(QStringLiteral("entry.toc")));
+    const QString tocName = QStringLiteral("entry%1.toc").arg(QCoreApplication::applicationPid());
+    QFile file(QDir(folder).filePath(tocName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QByteArray();
     file.write(toc);
     file.close();
     QByteArray out;
-    if (runProgram(toc2cddb, {QStringLiteral("entry.toc")}, &out, folder) != 0)
+    if (runProgram(toc2cddb, {tocName}, &out, folder) != 0)
         return QByteArray();
     return out;
 }

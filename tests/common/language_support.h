@@ -42,7 +42,7 @@ struct TestWindow {
         mnuPop->setObjectName(QStringLiteral("mnuPop"));
         mnuOpen = mnuPop->addAction(QStringLiteral("&Open"));
         mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
-        QAction *sep = mnuPop->addAction(QStringLiteral("-"));
+        QAction *sep = mnuPop->addSeparator();
         sep->setObjectName(QStringLiteral("mnuSep"));
         QAction *hidden = mnuPop->addAction(QStringLiteral("Hidden[dis]"));
         hidden->setObjectName(QStringLiteral("mnuHidden"));

@@ -29,6 +29,8 @@ struct StatusChange {
 };
 
 struct DiscWindowTest : MainWindowTest {
+    DiscWindowTest() = default;
+    explicit DiscWindowTest(const QString &homeTemplate) : MainWindowTest(homeTemplate) {}
     qint64 clockMs = 1000000;
     // Added to the clock at every reading (0: the clock stands still).
     qint64 clockStep = 0;

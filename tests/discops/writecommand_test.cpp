@@ -347,10 +347,18 @@ TEST_F(WriteCommand, MediaDiscAndWriterRefusals)
 
     // A DVD and an ISO image: the DVD write, then the image's mode again.
     QString modeInDvdWrite;
-    w->discOperations["writeDVDImage"] = [&] { modeInDvdWrite = w->currentMode; };
+    const auto watch = QObject::connect(w->txtStatus, &QLineEdit::textChanged, w.get(), [&](const QString &t) {
+        if (t == str("msgWaitingInit"))
+            modeInDvdWrite = w->currentMode;
+    });
     load("-i " + iso);
+    const bool confirm = w->menuChecked("mnuConfirmWrite");
+    w->setMenuChecked("mnuConfirmWrite", false);
     w->cmdWrite_Click();
+    w->setMenuChecked("mnuConfirmWrite", confirm);
+    QObject::disconnect(watch);
     EXPECT_EQ(modeInDvdWrite, QString("WRITE DVD"));
+    EXPECT_FALSE(home.fakeLog().filter("-tsize=915s").isEmpty()) << home.fakeLog().join("\n").toStdString();
     EXPECT_EQ(w->currentMode, QString("WRITE CD"));
 
     // An appendable disc: no image on it; the audio project's TOC is taken.

@@ -13,6 +13,9 @@
 namespace kvtest {
 
 struct MainWindowTest : ::testing::Test {
+    MainWindowTest() = default;
+    // The program folder named after `homeTemplate` (see TestHome).
+    explicit MainWindowTest(const QString &homeTemplate) : home(homeTemplate) {}
     TestHome home;
     kv::ScriptedPromptService *prompts = nullptr;
     std::unique_ptr<kv::frmMain> w;

@@ -164,6 +164,13 @@ TestHome::TestHome()
     kv::platform::setProgramFolderOverride(m_dir.path());
 }
 
+TestHome::TestHome(const QString &nameTemplate)
+    : m_dir(QDir::tempPath() + QLatin1Char('/') + nameTemplate)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("external/TEMP"));
+    kv::platform::setProgramFolderOverride(m_dir.path());
+}
+
 TestHome::~TestHome()
 {
     kv::platform::setProgramFolderOverride(QString());

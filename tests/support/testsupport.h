@@ -15,6 +15,9 @@ namespace kvtest {
 class TestHome {
 public:
     TestHome();
+    // A folder named after `nameTemplate` (its XXXXXX made unique) in the
+    // temporary folder, for names that must hold blanks or shell characters.
+    explicit TestHome(const QString &nameTemplate);
     ~TestHome();
     QString path() const { return m_dir.path(); }
     QString external() const { return m_dir.path() + QStringLiteral("/external"); }
