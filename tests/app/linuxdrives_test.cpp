@@ -4,6 +4,7 @@
 // command lines checked against the real cdrdao and wodim, which have no
 // drive to open here.
 #include "discops/discstatus.h"
+#include "discops/onthefly.h"
 #include "drives/cdrdaocommands.h"
 #include "drives_testing.h"
 
@@ -154,8 +155,6 @@ TEST_F(LinuxDrives, DvdrecordProfileIsTheMediumAndChoosesTheWrite)
 
         answer("disk-info@_dev_sr0.out", fakeSetFile("cdrdao_blank_disc/disk-info.out"));
         answer("write.out", "Writing finished successfully.\n");
-        bool dvdWrite = false;
-        w->discOperations["writeDVDImage"] = [&] { dvdWrite = true; };
         const QString iso = home.path() + "/image.iso";
         QFile f(iso);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -164,14 +163,22 @@ TEST_F(LinuxDrives, DvdrecordProfileIsTheMediumAndChoosesTheWrite)
         w->i = "-i " + iso;
         w->parseCommand();
         home.clearFakeLog();
+        w->setMenuChecked("mnuConfirmWrite", false);
         w->cmdWrite_Click();
-        EXPECT_EQ(dvdWrite, r.dvd);
-        const QStringList writes = cdrdaoRuns().filter(QRegularExpression("^write "));
+        const QStringList cdWrites = cdrdaoRuns().filter(QRegularExpression("^write "));
+        const QStringList dvdWrites = dvdrecordRuns().filter("-tsize=915s");
         if (r.dvd) {
-            EXPECT_TRUE(writes.isEmpty()) << writes.join('\n').toStdString();
+            EXPECT_TRUE(cdWrites.isEmpty()) << cdWrites.join('\n').toStdString();
+            EXPECT_FALSE(dvdrecordRuns().filter(QRegularExpression("^dev=/dev/sr0 -v -dao -dummy ")).isEmpty())
+                << dvdrecordRuns().join('\n').toStdString();
+            ASSERT_EQ(dvdWrites.size(), 1) << dvdrecordRuns().join('\n').toStdString();
+            EXPECT_TRUE(dvdWrites[0].startsWith("dev=/dev/sr0 driveropts=burnfree -v speed=48 fs=75x256f -eject -dao "))
+                << dvdWrites[0].toStdString();
         } else {
-            ASSERT_EQ(writes.size(), 1);
-            EXPECT_TRUE(writes[0].startsWith("write --device /dev/sr0 --driver generic-mmc:0x10 ")) << writes[0].toStdString();
+            EXPECT_TRUE(dvdWrites.isEmpty()) << dvdWrites.join('\n').toStdString();
+            ASSERT_EQ(cdWrites.size(), 1);
+            EXPECT_TRUE(cdWrites[0].startsWith("write --device /dev/sr0 --driver generic-mmc:0x10 "))
+                << cdWrites[0].toStdString();
         }
     }
 }
@@ -246,10 +253,21 @@ TEST_F(LinuxDrives, RealToolsTakeTheCommandLinesUpToOpeningTheDrive)
         {words(kv::dvdEraseCommand("dvdrecord", "minimal", false, w->cmbWriterDevice->currentText())).mid(1),
          "Cannot open SCSI driver!"},
         {words(kv::profileQueryCommand("dvdrecord", "/dev/sr0")).mid(1), "devname: '/dev/sr0'"},
+        {words(kv::dvdProbeCommand("dvdrecord", false, false, "/dev/sr0")).mid(1), "devname: '/dev/sr0'"},
     };
     for (const auto &r : dvdRows) {
         QByteArray out;
         kvtest::runProgram(wodim, r.args, &out);
         EXPECT_TRUE(out.contains(r.says)) << r.args.join(' ').toStdString() << ": " << out.toStdString();
     }
+
+    // mkisofs imports the last session from the device file.
+    KV_REQUIRE_TOOL(genisoimage, "genisoimage");
+    QDir().mkpath(home.path() + "/tree");
+    QByteArray out;
+    kvtest::runProgram(genisoimage,
+                       QStringList{"-print-size"} + words(kv::multisessionArguments("0,11702", true, false, kSr0)) +
+                           QStringList{home.path() + "/tree"},
+                       &out);
+    EXPECT_TRUE(out.contains("Unable to open previous session image '/dev/sr0'")) << out.toStdString();
 }

@@ -2,6 +2,7 @@
 // lines, the driver line, the drive query and dvdrecord's medium profile,
 // and device paths in every address the program composes.
 #include "discops/discstatus.h"
+#include "discops/onthefly.h"
 #include "drives/cdrdaocommands.h"
 #include "drives/deviceargs.h"
 #include "drives/linuxdrives.h"
@@ -212,6 +213,9 @@ TEST(LinuxDrives, DevicePathsGoIntoEveryAddressAsTheyAre)
                       " dev=/dev/sr0 driveropts=burnfree -v speed=48 fs=75x256f -eject -dao -gracetime=0");
         EXPECT_EQ(dvdEraseCommand("/x/dvdrecord", "minimal", spti, o.writerDevice),
                   "\"/x/dvdrecord\" blank=minimal dev=/dev/sr0 gracetime=0");
+        EXPECT_EQ(dvdProbeCommand("/x/dvdrecord", false, spti, "/dev/sr0"),
+                  "\"/x/dvdrecord\" dev=/dev/sr0 -v -dao -dummy \"/x/dvdrecord\"");
+        EXPECT_EQ(multisessionArguments("0,11702", true, spti, o.writerDevice), " -C 0,11702 -M /dev/sr0");
         EXPECT_EQ(driveInfoCommand("/x/cdrdao", spti, "/dev/sr1"),
                   "\"/x/cdrdao\" drive-info --device /dev/sr1 --driver generic-mmc");
     }
