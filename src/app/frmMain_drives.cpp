@@ -181,8 +181,12 @@ void frmMain::updateDriveInfo(qint16 driverIndex, bool ignoreEmpty, bool allowRe
                     break;
                 waitMilliseconds(250);
             }
-            if (report.answered && blnLinuxDrives)
+            if (report.answered && blnLinuxDrives) {
                 report.mediaType = queryMediumProfile(r.DeviceID);
+                // A profile query stopped by Cancel tells nothing either.
+                cancelled = objDOS && objDOS->wasKilled();
+                report.answered = !cancelled;
+            }
             if (report.answered)
                 applyDriveInfo(r, report, ignoreEmpty);
             else if (!cancelled)

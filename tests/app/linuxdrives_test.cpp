@@ -7,8 +7,12 @@
 #include "discops/onthefly.h"
 #include "drives/cdrdaocommands.h"
 #include "drives_testing.h"
+#include "runner/DOSOutputs.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -181,6 +185,38 @@ TEST_F(LinuxDrives, DvdrecordProfileIsTheMediumAndChoosesTheWrite)
                 << cdWrites[0].toStdString();
         }
     }
+}
+
+TEST_F(LinuxDrives, CancelDuringTheProfileQueryWritesNothingAndKeepsTheMedium)
+{
+    startLinux("0x0009 (CD-R)");
+    ASSERT_EQ(record(0).LastMediaType, "CD-R");
+    home.scenario("dvdrecord", "atip@_dev_sr0.sleep", "20");
+    const QString iso = home.path() + "/image.iso";
+    QFile f(iso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.resize(1873920);
+    f.close();
+    w->i = "-i " + iso;
+    w->parseCommand();
+    home.clearFakeLog();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, w.get(), [&] {
+        if (w->objDOS->isRunning() && !dvdrecordRuns().isEmpty() && w->cmdWrite->text() == kv::str("msgCancel")) {
+            poll.stop();
+            w->cmdWrite->click();
+        }
+    });
+    poll.start(20);
+    QElapsedTimer t;
+    t.start();
+    w->cmdWrite_Click();
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(dvdrecordRuns(), QStringList({"-v -atip dev=/dev/sr0"}));
+    EXPECT_EQ(cdrdaoRuns(), QStringList({kQuery.arg("/dev/sr0")}));
+    EXPECT_EQ(w->txtStatus->text(), kv::str("msgWriteCancelled"));
+    EXPECT_EQ(record(0).MediaInserted, "True");
+    EXPECT_EQ(record(0).LastMediaType, "CD-R");
 }
 
 // --- the real tools, which find no drive here ------------------------------------------------
