@@ -381,6 +381,9 @@ public:
 
     // --- drives: bus scan, drive queries, option panel, device arguments -----
     void updateDriveInfo(qint16 driverIndex, bool ignoreEmpty, bool allowReadOnly);
+    // The medium type of a drive found by cdrdao under Linux, from
+    // dvdrecord's current profile; "" without dvdrecord or medium.
+    QString queryMediumProfile(const QString &deviceID);
     // Refreshes the device information window's medium page when it is shown.
     void refreshDeviceInfoWindow(bool mediaRemoved);
     void combineWriteOptions(bool setOptions);

@@ -7,6 +7,8 @@
 #include "drives/cdrdaocommands.h"
 #include "drives/driveinfo.h"
 #include "drives/driverlookup.h"
+#include "drives/linuxdrives.h"
+#include "platform/paths.h"
 #include "drives/scanbus.h"
 
 #include <QAction>
@@ -88,7 +90,20 @@ bool frmMain::scanbus(bool blnASPI)
     try {
         splashStatus(str(QStringLiteral("msgScanningForDevices")));
         commandExecute(scanbusCommand(strCdrdao, blnASPI));
-        const ScanbusResult result = parseScanbusOutput(strOutputs);
+        // cdrdao's Linux build refuses "--spti" with exit code 1: scan again
+        // without it, with the box unticked as there is no such interface,
+        // and without the refusal in the log window.
+        blnLinuxDrives = objDOS && isLinuxScanOutput(objDOS->totalOutput());
+        if (blnLinuxDrives && !blnASPI && scanRefusedSPTI(objDOS->totalOutput())) {
+            {
+                const QSignalBlocker quiet(chkUseSPTI);
+                chkUseSPTI->setChecked(false);
+            }
+            logWindow()->clearText();
+            commandExecute(scanbusCommand(strCdrdao, true));
+        }
+        const ScanbusResult result =
+            blnLinuxDrives ? parseLinuxScanOutput(strOutputs) : parseScanbusOutput(strOutputs);
         if (!result.statusKey.isEmpty()) {
             txtStatus->setText(str(result.statusKey));
             return false;
@@ -114,8 +129,14 @@ void frmMain::getDrivers()
         for (qsizetype n = 0; n < AllDevices.count(); ++n) {
             DeviceInfo &r = AllDevices.at(n);
             if (r.Driver.isEmpty()) {
-                commandExecute(dtLookupCommand(strCdrdao, chkUseSPTI->isChecked(), r.DeviceID));
-                const DriverLookup found = parseDtLookupOutput(strOutputs);
+                DriverLookup found;
+                if (blnLinuxDrives) {
+                    commandExecute(driverLookupCommandLinux(strCdrdao, r.DeviceID));
+                    found = parseLinuxDriverLine(strOutputs);
+                } else {
+                    commandExecute(dtLookupCommand(strCdrdao, chkUseSPTI->isChecked(), r.DeviceID));
+                    found = parseDtLookupOutput(strOutputs);
+                }
                 r.Driver = found.Driver;
                 r.DriverOptions = found.DriverOptions;
             }
@@ -153,12 +174,18 @@ void frmMain::updateDriveInfo(qint16 driverIndex, bool ignoreEmpty, bool allowRe
             bool cancelled = false;
             for (;;) {
                 commandExecute(driveInfoCommand(strCdrdao, chkUseSPTI->isChecked(), r.DeviceID));
-                report = parseDriveInfoOutput(strOutputs);
+                report = blnLinuxDrives ? parseLinuxDriveInfo(strOutputs) : parseDriveInfoOutput(strOutputs);
                 // A query stopped by Cancel tells nothing about the drive.
                 cancelled = !report.answered && objDOS && objDOS->wasKilled();
                 if (report.answered || cancelled || !driveInfoRetryDue(retries))
                     break;
                 waitMilliseconds(250);
+            }
+            if (report.answered && blnLinuxDrives) {
+                report.mediaType = queryMediumProfile(r.DeviceID);
+                // A profile query stopped by Cancel tells nothing either.
+                cancelled = objDOS && objDOS->wasKilled();
+                report.answered = !cancelled;
             }
             if (report.answered)
                 applyDriveInfo(r, report, ignoreEmpty);
@@ -169,6 +196,18 @@ void frmMain::updateDriveInfo(qint16 driverIndex, bool ignoreEmpty, bool allowRe
         reportStepError(kModule, QStringLiteral("updateDriveInfo"), 0, e);
     }
     splashAdvance();
+}
+
+// cdrdao's Linux build names no medium: dvdrecord's current profile does.
+// The run stays hidden like the query; no dvdrecord, no medium.
+QString frmMain::queryMediumProfile(const QString &deviceID)
+{
+    const QString dvdrecord = platform::programPath(addAppPath + QStringLiteral("\\external\\dvdrecord.exe"));
+    if (!QFileInfo(dvdrecord).isFile() || !objDOS)
+        return QString();
+    commandExecute(profileQueryCommand(dvdrecord, deviceID));
+    // The profile is the drive's answer even when reading the ATIP fails.
+    return mediaTypeFromProfile(objDOS->totalOutput());
 }
 
 void frmMain::updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate)
@@ -259,11 +298,13 @@ void frmMain::fillDriveLists()
 
 void frmMain::reselectSavedDrives()
 {
+    // An entry's address is its text before the first ":", as getDeviceIndex
+    // reads it: a device path is longer than bus,target,lun.
     auto reselect = [](QComboBox *list, const DeviceInfo *saved) {
         if (!saved)
             return;
         for (int k = 0; k < list->count(); ++k)
-            if (list->itemText(k).left(5) == saved->DeviceID)
+            if (list->itemText(k).section(QLatin1Char(':'), 0, 0) == saved->DeviceID)
                 list->setCurrentIndex(k);
     };
     reselect(cmbWriterDevice, AllDevices.find(strWriterDeviceKey));

@@ -234,12 +234,14 @@ void frmMain::chkUseSPTI_Click()
 {
     if (!enableGUI)
         return;
-    if (chkUseSPTI->isChecked() && !blnWinNT) {
+    // The drives of cdrdao's Linux build have no SPTI interface either.
+    const bool sptiAvailable = blnWinNT && !blnLinuxDrives;
+    if (chkUseSPTI->isChecked() && !sptiAvailable) {
         chkUseSPTI->setChecked(false);
         MsgBoxOverMe(str(QStringLiteral("msgNoSPTI")), 64, QString());
         return;
     }
-    if (!blnWinNT)
+    if (!sptiAvailable)
         return;
 
     QApplication::processEvents();

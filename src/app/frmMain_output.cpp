@@ -128,7 +128,8 @@ void frmMain::objDOS_ReceiveOutputs(const QString &CommandOutputs)
         if (!blnPrevInstance)
             writeCommandLog(CommandOutputs + QLatin1String("\r\n"));
     });
-    // Lets a click (Cancel) in between lines; the runner is not re-entered.
+    // Lets a click (Cancel) in between lines; the runner holds back further
+    // output until this handler has returned.
     trap.step(3, [] { QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); });
 
     QString line = CommandOutputs;

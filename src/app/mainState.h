@@ -14,6 +14,10 @@ struct MainState {
     // Public variables, in the main window's declaration order.
     QString strVersionText;
     bool blnWinNT = false;
+    // The last scan came from cdrdao's Linux build: drives are device paths,
+    // the driver lookup and the drive query read its texts, and there is no
+    // SPTI interface to choose.
+    bool blnLinuxDrives = false;
     bool blnSortableDate = false;
     bool cancelErase = false;
     QString currentFolder;

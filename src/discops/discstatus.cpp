@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/functions.h"
+#include "drives/cdrdaocommands.h"
 
 namespace kv {
 
@@ -111,8 +112,8 @@ QString dvdEraseCommand(const QString &dvdrecordPath, const QString &eraseMode, 
         throw ProgramError(errInvalidArgument);
     return quote(dvdrecordPath) + QLatin1String(" blank=") +
            (eraseMode == QLatin1String("minimal") ? QLatin1String("minimal ") : QLatin1String("all ")) +
-           QLatin1String("dev=") + (useSPTI ? QLatin1String("SPTILOCK:") : QLatin1String("ASPILOCK:")) +
-           writerText.left(colon) + QLatin1String(" gracetime=0");
+           QLatin1String("dev=") + deviceAddress(useSPTI, writerText.left(colon), true) +
+           QLatin1String(" gracetime=0");
 }
 
 QString unlockCommand(const QString &cdrdaoPath, const QString &writeDeviceFragment)

@@ -52,7 +52,7 @@ bool isDVDMediaType(const QString &mediaType);
 QString cdEraseCommand(const QString &cdrdaoPath, const QString &writeDeviceFragment, const QString &eraseMode);
 // "<dvdrecord>" blank=minimal |all dev=SPTILOCK:b,t,l gracetime=0 (ASPILOCK:
 // without SPTI); the address is the writer list's text before its first ":"
-// (error 5 without one).
+// (error 5 without one), a device path as it is.
 QString dvdEraseCommand(const QString &dvdrecordPath, const QString &eraseMode, bool useSPTI,
                         const QString &writerText);
 // "<cdrdao>" unlock <device>; the fragment is writeDevice(True, True, False).

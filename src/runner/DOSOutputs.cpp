@@ -42,15 +42,37 @@ void DOSOutputs::deliver(QString line)
     emit ReceiveOutputs(line);
 }
 
+// Handlers let events run (a message box, Cancel), and the event loop can
+// hand the runner the next output inside a handler's call, whatever flags it
+// was asked with. Reading then would deliver the next lines before the
+// current one's handler has ended and feed the splitter in the middle of a
+// chunk, so lines would come apart ("ERROR: " written on its own) and out of
+// order. So output is read only outside handlers: a read asked for inside
+// one is made when the outermost delivery has ended.
 void DOSOutputs::readAvailable()
 {
-    if (!m_process)
+    if (!m_process || m_delivering)
         return;
-    const QByteArray bytes = m_process->readAll();
-    if (bytes.isEmpty())
-        return;
-    const QString text = m_decoder.decode(bytes);
-    m_splitter.feed(text, [this](QString line) { deliver(std::move(line)); });
+    for (;;) {
+        const QByteArray bytes = m_process ? m_process->readAll() : QByteArray();
+        if (bytes.isEmpty())
+            return;
+        QStringList lines;
+        const QString text = m_decoder.decode(bytes);
+        m_splitter.feed(text, [&lines](QString line) { lines.append(std::move(line)); });
+        deliverLines(lines);
+    }
+}
+
+void DOSOutputs::deliverLines(QStringList &lines)
+{
+    struct Delivering {
+        bool &flag;
+        explicit Delivering(bool &f) : flag(f) { flag = true; }
+        ~Delivering() { flag = false; }
+    } delivering(m_delivering);
+    for (QString &line : lines)
+        deliver(std::move(line));
 }
 
 bool DOSOutputs::ExecuteCommand(const QString &sCommandLine, int buffSize, int MillisecondRefreshRate,
@@ -146,10 +168,12 @@ bool DOSOutputs::ExecuteArguments(const QStringList &arguments, int buffSize, in
     quiet.stop();
     // Read whatever the ended tool left, to the end of the pipe.
     readAvailable();
-    m_splitter.finish([this](QString line) { deliver(std::move(line)); });
+    QStringList last;
+    m_splitter.finish([&last](QString line) { last.append(std::move(line)); });
     const QString tail = m_decoder.decode(QByteArray());
     if (!tail.isEmpty())
-        deliver(tail);
+        last.append(tail);
+    deliverLines(last);
     Q_UNUSED(ended);
 
     const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

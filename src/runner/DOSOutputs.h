@@ -57,6 +57,7 @@ signals:
 private:
     void deliver(QString line);
     void readAvailable();
+    void deliverLines(QStringList &lines);
 
     QString m_totalOutput;
     QString m_lastError;
@@ -66,6 +67,8 @@ private:
     QString m_lastCommandLine;
     QStringDecoder m_decoder;
     LineSplitter m_splitter;
+    // A handler is running: output read meanwhile waits until it returns.
+    bool m_delivering = false;
 };
 
 } // namespace kv

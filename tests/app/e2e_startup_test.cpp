@@ -200,3 +200,56 @@ TEST_F(E2ESplash, AdvancesOncePerDriveAndIsHiddenAtTheEnd)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(kv::splashWindow()->isVisible());
 }
+
+// --- cdrdao's Linux build ---------------------------------------------------------------------------
+
+TEST(E2EStartup, LinuxDrivesAreLookedUpOnceAndTheRestartScansOnce)
+{
+    kvtest::TestHome home;
+    installTools(home);
+    useSet(home, QStringLiteral("linux_two_drives"));
+    const auto runs = [&] {
+        QStringList out;
+        for (const QString &line : home.fakeLog())
+            out << line.section(QLatin1Char(' '), 1);
+        return out;
+    };
+    const QString query = QStringLiteral("drive-info --device %1 --driver generic-mmc");
+    {
+        Started run(home);
+        ASSERT_TRUE(run.ready());
+        EXPECT_EQ(runs(), (QStringList{"scanbus --spti", "scanbus", "drive-info --device /dev/sr0",
+                                      query.arg("/dev/sr0"), "drive-info --device /dev/sr1", query.arg("/dev/sr1")}));
+        ASSERT_EQ(run.p->terminate(), 0);
+    }
+    const QByteArray ini = home.readFile(QStringLiteral("kestrovane.ini"));
+    EXPECT_TRUE(ini.contains("SPTI Interface=0\r\n"));
+    EXPECT_TRUE(ini.contains("Device=1|HL-DT-ST, DVDRAM GSA-H42L|generic-mmc|0|True|000000|3001110000"))
+        << ini.toStdString();
+
+    home.clearFakeLog();
+    QFile::remove(home.path() + QStringLiteral("/commands.log"));
+    Started again(home);
+    ASSERT_TRUE(again.ready());
+    EXPECT_EQ(runs(), (QStringList{"scanbus", query.arg("/dev/sr0"), query.arg("/dev/sr1")}));
+    EXPECT_EQ(again.p->terminate(), 0);
+}
+
+TEST(E2EStartup, RealCdrdaoWithoutDrivesScansOnceAtTheNextStart)
+{
+    KV_REQUIRE_TOOL(cdrdao, "cdrdao");
+    kvtest::TestHome home;
+    ASSERT_TRUE(QFile::link(cdrdao, home.external() + QStringLiteral("/cdrdao")));
+    home.installFake(QStringLiteral("mkisofs"));
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        QFile::remove(home.path() + QStringLiteral("/commands.log"));
+        Started run(home);
+        ASSERT_TRUE(run.ready());
+        ASSERT_EQ(run.p->terminate(), 0);
+        EXPECT_TRUE(home.readFile(QStringLiteral("kestrovane.ini")).contains("SPTI Interface=0\r\n"));
+        const QByteArray log = home.readFile(QStringLiteral("external/TEMP/output.txt"));
+        EXPECT_EQ(log.count("Cdrdao version 1.2.4"), first ? 2 : 1) << log.toStdString();
+        EXPECT_EQ(log.contains("Illegal option"), first) << log.toStdString();
+    }
+}

@@ -15,6 +15,8 @@
 #    <key>.rc.<n> for the exit code;
 #  - a device key is the device text with every "/" as "_"
 #    ("drive-info@_dev_sr0.out" answers --device /dev/sr0);
+#  - when the subcommand's key has no files, the first option word that has
+#    them names the key ("-atip" answers from atip.out or atip@<device>.out);
 #  - appends its working folder as one line to $FAKE_CWD_LOG (default:
 #    fake.cwd beside itself);
 #  - with <key>.saveinput present, saves its standard input to <key>.input
@@ -55,12 +57,36 @@ pwd >> "$cwdlog"
 [ -n "$sub" ] || sub=default
 sub=$(basename "$sub")
 
-key=$sub
-if [ -n "$device" ]; then
-  dev=$(printf '%s' "$device" | sed 's/^[A-Za-z]*://; s/^LOCK://')
-  flat=$(printf '%s' "$device" | tr '/' '_')
-  for k in "$sub@$device" "$sub@$dev" "$sub@$flat"; do
-    if [ -e "$scenario/$k.out" ] || [ -e "$scenario/$k.rc" ] || [ -e "$scenario/$k.sleep" ] || [ -e "$scenario/$k.sh" ]; then key=$k; break; fi
+has_key() {
+  [ -e "$scenario/$1.out" ] || [ -e "$scenario/$1.rc" ] || [ -e "$scenario/$1.sleep" ] || [ -e "$scenario/$1.sh" ]
+}
+# The key for a name: <name>@<device> (as given, without its interface
+# prefix, or with "/" as "_") when such files exist, else <name>.
+key_for() {
+  k=$1
+  if [ -n "$device" ]; then
+    dev=$(printf '%s' "$device" | sed 's/^[A-Za-z]*://; s/^LOCK://')
+    flat=$(printf '%s' "$device" | tr '/' '_')
+    for c in "$1@$device" "$1@$dev" "$1@$flat"; do
+      if has_key "$c"; then k=$c; break; fi
+    done
+  fi
+  printf '%s' "$k"
+}
+key=$(key_for "$sub")
+# A call whose subcommand has no files may be named by an option word
+# instead: "-atip" answers from atip.out (or atip@<device>.out).
+if ! has_key "$key"; then
+  for a in "$@"; do
+    case $a in
+      -*=*|--) ;;
+      -*)
+        k=$(key_for "${a#-}")
+        k2=$(key_for "${a#--}")
+        if has_key "$k"; then key=$k; break; fi
+        if has_key "$k2"; then key=$k2; break; fi
+        ;;
+    esac
   done
 fi
 

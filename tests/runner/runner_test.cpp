@@ -4,8 +4,10 @@
 #include "runner/commandline.h"
 #include "runner/linesplitter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -219,4 +221,46 @@ TEST(DOSOutputs, DecodesUtf8AcrossReads)
 {
     const RunResult r = run("sh -c \"printf '\\303'; sleep 0.2; printf '\\251t\\n'\"");
     EXPECT_EQ(r.lines, QStringList({QString::fromUtf8("\xc3\xa9t")}));
+}
+
+// A handler that lets events run (the main window's does, and a message box
+// runs a whole loop) must not be handed the next output inside its own call:
+// lines stay whole and in order, as cdrdao's "ERROR: " written on its own
+// before the rest of the message.
+TEST(DOSOutputs, HandlerThatLetsEventsRunIsNotReentered)
+{
+    QTemporaryDir dir;
+    const QString flag = dir.path() + "/written";
+    DOSOutputs dos;
+    QStringList seen;
+    int depth = 0;
+    bool nested = false;
+    QObject::connect(&dos, &DOSOutputs::ReceiveOutputs, [&](const QString &l) {
+        nested = nested || depth > 0;
+        ++depth;
+        seen << l;
+        if (l == "first") {
+            // Events run (as the main window's handler lets them) until the
+            // tool has written the rest, and a while more; then a whole loop.
+            QElapsedTimer t;
+            t.start();
+            qint64 written = -1;
+            while (t.elapsed() < 5000 && (written < 0 || t.elapsed() - written < 200)) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+                QThread::msleep(5);
+                if (written < 0 && QFile::exists(flag))
+                    written = t.elapsed();
+            }
+            QEventLoop loop;
+            QTimer::singleShot(150, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        --depth;
+    });
+    const QString script = "printf 'first\\nERROR: '; sleep 0.1; printf 'Cannot setup device /dev/sr0.\\n'; "
+                           "printf 'ERROR: '; printf 'last\\n'; touch '" + flag + "'";
+    EXPECT_TRUE(dos.ExecuteCommand("sh -c \"" + script + "\"", 256, 1, QString(), true, true, true));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(seen, QStringList({"first", "ERROR: Cannot setup device /dev/sr0.", "ERROR: last"}));
+    EXPECT_EQ(dos.totalOutput(), QString("\r\nfirst\r\nERROR: Cannot setup device /dev/sr0.\r\nERROR: last"));
 }

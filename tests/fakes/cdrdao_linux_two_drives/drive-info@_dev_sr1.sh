@@ -1,0 +1,11 @@
+# A DVD-ROM reader: it writes at 0 kB/s.
+printf 'Cdrdao version 1.2.4 - (C) Andreas Mueller <andreas@daneb.de>\n'
+printf '/dev/sr1: TSSTcorp DVD-ROM SH-D162D\tRev: SB02\n'
+printf 'Using driver: Generic SCSI-3/MMC - Version 2.0 (options 0x0000)\n\n'
+printf 'Maximum reading speed: 7056 kB/s\n'
+printf 'Current reading speed: 7056 kB/s\n'
+printf 'Maximum writing speed: 0 kB/s\n'
+printf 'Current writing speed: 0 kB/s\n'
+printf 'BurnProof supported: no\n'
+printf 'JustLink supported: no\n'
+printf 'JustSpeed supported: no\n'
