@@ -217,6 +217,8 @@ public:
     // cdrdao's whole TOC read into FileName; True for exit code 0.
     bool ReadTOCFull(const QString &FileName);
     void setupReadCd();
+    // Queries the chosen reader again and returns the medium it holds ("" with no drive).
+    QString refreshReaderMedia();
     bool readcd(const QString &readCommand);
     bool recieveTOC(const QString &strCommandPart);
     bool checkRead(const QString &strCommandPart);

@@ -135,13 +135,7 @@ void frmMain::readTOCToFile()
     enableControls(false, true);
     const auto leave = [&] { enableControls(true, false); };
     QString mediaType;
-    trap.step(2, [&] {
-        if (AllDevices.isEmpty())
-            return;
-        const qint16 reader = getDeviceIndex(AllDevices, cmbReaderDevice->currentText());
-        updateDriveInfo(reader, false, true);
-        mediaType = AllDevices.at(reader).LastMediaType;
-    });
+    trap.step(2, [&] { mediaType = refreshReaderMedia(); });
     if (isDVDReadMedia(mediaType)) {
         MsgBoxOverMe(str(QStringLiteral("msgNoDVDRead")), vbExclamation);
         leave();
@@ -181,6 +175,17 @@ void frmMain::readTOCToFile()
     leave();
 }
 
+QString frmMain::refreshReaderMedia()
+{
+    // With no drive known, there is nothing to refresh; the reader check of
+    // the read then says so.
+    if (AllDevices.isEmpty())
+        return QString();
+    const qint16 reader = getDeviceIndex(AllDevices, cmbReaderDevice->currentText());
+    updateDriveInfo(reader, false, true);
+    return AllDevices.at(reader).LastMediaType;
+}
+
 // --- Read to Image ------------------------------------------------------------------------------
 
 void frmMain::mnuReadCD_Click()
@@ -189,15 +194,7 @@ void frmMain::mnuReadCD_Click()
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("mnuReadCD_Click"));
     enableControls(false, true);
     QString mediaType;
-    trap.step(2, [&] {
-        // With no drive known, there is nothing to refresh; the reader check
-        // of the read then says so.
-        if (AllDevices.isEmpty())
-            return;
-        const qint16 reader = getDeviceIndex(AllDevices, cmbReaderDevice->currentText());
-        updateDriveInfo(reader, false, true);
-        mediaType = AllDevices.at(reader).LastMediaType;
-    });
+    trap.step(2, [&] { mediaType = refreshReaderMedia(); });
     if (isDVDReadMedia(mediaType)) {
         MsgBoxOverMe(str(QStringLiteral("msgNoDVDRead")), vbExclamation);
     } else {

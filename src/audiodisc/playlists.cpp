@@ -1,5 +1,6 @@
 #include "audiodisc/playlists.h"
 
+#include "common/functions.h"
 #include "common/languages.h"
 #include "common/strings.h"
 
@@ -10,13 +11,7 @@ namespace kv {
 QString reducePlaylistLine(const QString &line)
 {
     // Blanks only: tabs stay.
-    qsizetype from = 0;
-    qsizetype to = line.size();
-    while (from < to && line[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && line[to - 1] == QLatin1Char(' '))
-        --to;
-    QString name = line.mid(from, to - from);
+    QString name = trimBlanks(line);
 
     const qsizetype file = name.indexOf(QLatin1String("file:"));
     if (file >= 0)

@@ -1,6 +1,7 @@
 #include "audiodisc/trackListImport.h"
 
 #include "common/cdtime.h"
+#include "common/functions.h"
 #include "common/languages.h"
 
 #include <QFileInfo>
@@ -14,17 +15,6 @@ namespace {
 const QString kRemoveMe = QStringLiteral("REMOVE_ME");
 const QString kZeroTime = QStringLiteral("00:00:00");
 
-// Leading and trailing blanks; tabs stay.
-QString trimBlanks(const QString &line)
-{
-    qsizetype from = 0;
-    qsizetype to = line.size();
-    while (from < to && line[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && line[to - 1] == QLatin1Char(' '))
-        --to;
-    return line.mid(from, to - from);
-}
 
 qint64 ms(const QString &time)
 {

@@ -1,6 +1,7 @@
 #include "audioinfo/frmFreeDB.h"
 
 #include "app/mainServices.h"
+#include "common/functions.h"
 #include "common/languages.h"
 #include "common/msgbox.h"
 #include "common/strings.h"
@@ -28,18 +29,6 @@ QPointer<frmFreeDB> g_window;
 
 const char *const kTag = "tag";
 const char *const kTagged = "tagged";
-
-// The text without leading and trailing blanks.
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QWidget *ownerWindow()
 {

@@ -83,6 +83,17 @@ QString addBackslash(const QString &path)
     return path + sep;
 }
 
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString trimAtNul(const QString &text)
 {
     const qsizetype nul = text.indexOf(QChar(0));

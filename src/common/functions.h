@@ -34,6 +34,8 @@ QString getLongPath(const QString &path);
 // path followed by the native separator "/" unless it already ends in one;
 // "" gives "/".
 QString addBackslash(const QString &path);
+// The text without the blanks (and only blanks) at either end; tabs stay.
+QString trimBlanks(const QString &text);
 // The text up to its first NUL character, the whole text without one.
 QString trimAtNul(const QString &text);
 // A double quote, the text with each " of its own doubled, a double quote:

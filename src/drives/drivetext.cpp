@@ -6,17 +6,6 @@
 
 namespace kv::drivetext {
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 quint64 readHex(const QString &s)
 {
     quint64 v = 0;

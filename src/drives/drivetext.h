@@ -1,11 +1,13 @@
 #pragma once
 // Small text and flag helpers private to the drive layer.
+#include "common/functions.h"
+
 #include <QString>
 
 namespace kv::drivetext {
 
 // The text with blanks (and only blanks) removed at both ends.
-QString trimBlanks(const QString &s);
+using kv::trimBlanks;
 
 // Reads hexadecimal digits without prefix; "" reads as 0. Raises the
 // type-mismatch error on any other character and the overflow error beyond
