@@ -9,6 +9,7 @@
 #include "common/strings.h"
 #include "datadisc/dataView.h"
 #include "datadisc/frmISOSettings.h"
+#include "platform/modal.h"
 #include "runner/DOSOutputs.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QWindow>
 
 #include <climits>
 
@@ -363,15 +363,7 @@ void frmDataCD::Form_Activate()
 {
     MainWindowServices *main = mainServices();
     enableTooltips(main && main->menuChecked(QStringLiteral("mnuMouseOver")));
-    const bool onTop = main && main->menuChecked(QStringLiteral("mnuOnTop"));
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
-        // Changed in place: re-creating the window would end its modal show.
-        Qt::WindowFlags flags = windowFlags();
-        flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-        overrideWindowFlags(flags);
-        if (QWindow *window = windowHandle())
-            window->setFlags(flags);
-    }
+    platform::setStaysOnTopInPlace(this, main && main->menuChecked(QStringLiteral("mnuOnTop")));
     if (blnDVDVideo)
         setWindowTitle(str(QStringLiteral("msgDVDVideoMastering")));
     else if (blnDVD)

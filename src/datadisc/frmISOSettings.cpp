@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "datadisc/frmDataCD.h"
 #include "datadisc/isoOptions.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
 
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 
 namespace kv {
 
@@ -675,16 +675,7 @@ void frmISOSettings::Form_Activate()
 {
     MainWindowServices *main = mainServices();
     enableTooltips(main && main->menuChecked(QStringLiteral("mnuMouseOver")));
-    const bool onTop = main && main->menuChecked(QStringLiteral("mnuOnTop"));
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    // Changed in place, without moving, sizing or activating it: re-creating
-    // the window would end its modal show.
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    overrideWindowFlags(flags);
-    if (QWindow *window = windowHandle())
-        window->setFlags(flags);
+    platform::setStaysOnTopInPlace(this, main && main->menuChecked(QStringLiteral("mnuOnTop")));
 }
 
 bool frmISOSettings::event(QEvent *event)

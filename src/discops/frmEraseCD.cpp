@@ -1,6 +1,7 @@
 #include "discops/frmEraseCD.h"
 
 #include "app/mainServices.h"
+#include "platform/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 namespace kv {
 
@@ -63,15 +63,7 @@ void frmEraseCD::Form_Load()
 void frmEraseCD::Form_Activate()
 {
     MainWindowServices *main = mainServices();
-    const bool onTop = main && main->menuChecked(QStringLiteral("mnuOnTop"));
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    // Changed in place: re-creating the window would end the modal display.
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    overrideWindowFlags(flags);
-    if (QWindow *window = windowHandle())
-        window->setFlags(flags);
+    platform::setStaysOnTopInPlace(this, main && main->menuChecked(QStringLiteral("mnuOnTop")));
 }
 
 void frmEraseCD::showEvent(QShowEvent *event)

@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
-#include <QWindow>
 
 namespace kv {
 
@@ -357,15 +356,7 @@ bool frmDeviceInfo::event(QEvent *event)
 
 void frmDeviceInfo::Form_Activate()
 {
-    const bool onTop = m_main && m_main->menuChecked(QStringLiteral("mnuOnTop"));
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    // Changed in place: re-creating the window would end the modal loop.
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    overrideWindowFlags(flags);
-    if (QWindow *window = windowHandle())
-        window->setFlags(flags);
+    platform::setStaysOnTopInPlace(this, m_main && m_main->menuChecked(QStringLiteral("mnuOnTop")));
 }
 
 void frmDeviceInfo::done(int r)

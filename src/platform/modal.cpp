@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -103,6 +104,17 @@ void whenNoModalLoop(QObject *context, std::function<void()> f)
 {
     waiters().push_back({context, std::move(f)});
     scheduleCheck();
+}
+
+void setStaysOnTopInPlace(QWidget *window, bool onTop)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->overrideWindowFlags(flags);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlags(flags);
 }
 
 } // namespace kv::platform

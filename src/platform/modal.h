@@ -6,6 +6,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace kv::platform {
 
@@ -25,5 +26,9 @@ bool modalLoopRunning();
 // Runs `f` from the event loop once no modal loop runs any more (on the next
 // pass when none runs now). Dropped when `context` is destroyed first.
 void whenNoModalLoop(QObject *context, std::function<void()> f);
+
+// Puts a window above all others or back among them, in place: neither moved,
+// sized nor activated, and not re-created, which would end a modal show.
+void setStaysOnTopInPlace(QWidget *window, bool onTop);
 
 } // namespace kv::platform
