@@ -267,6 +267,9 @@ public:
     void writeDataCD();
     // The loaded ISO image to DVD ("WRITE DVD").
     void writeDVDImage();
+    // After a Cancel during a run before the write: shows "msgWriteCancelled",
+    // runs `end` and returns True; False when nothing was cancelled.
+    bool endIfWriteCancelled(const std::function<void()> &end);
     // The dvdrecord capacity probe into sglDiscCapacity; False when Cancel ended it.
     bool probeDVDCapacity(ErrorTrap &trap);
 

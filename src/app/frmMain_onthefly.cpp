@@ -48,6 +48,15 @@ bool frmMain::probeDVDCapacity(ErrorTrap &trap)
     return !blnWriteCancelled;
 }
 
+bool frmMain::endIfWriteCancelled(const std::function<void()> &end)
+{
+    if (!blnWriteCancelled)
+        return false;
+    txtStatus->setText(str(QStringLiteral("msgWriteCancelled")));
+    end();
+    return true;
+}
+
 void frmMain::writeDataCD()
 {
     OperationGuard guard(*this);
@@ -55,13 +64,7 @@ void frmMain::writeDataCD()
     const bool dvd = currentMode == QLatin1String("DATA DVD");
     const auto end = [&] { enableControls(true, false); };
     // A Cancel during any run before the write ends the operation unwritten.
-    const auto cancelled = [&] {
-        if (!blnWriteCancelled)
-            return false;
-        txtStatus->setText(str(QStringLiteral("msgWriteCancelled")));
-        end();
-        return true;
-    };
+    const auto cancelled = [&] { return endIfWriteCancelled(end); };
     const auto refuse = [&](const char *key) {
         MsgBoxOverMe(str(QString::fromLatin1(key)), vbExclamation);
         txtStatus->setText(str(QStringLiteral("msgWriteCancelled")));
@@ -220,13 +223,7 @@ void frmMain::writeDVDImage()
     OperationGuard guard(*this);
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("writeDVDImage"));
     const auto end = [&] { enableControls(true, false); };
-    const auto cancelled = [&] {
-        if (!blnWriteCancelled)
-            return false;
-        txtStatus->setText(str(QStringLiteral("msgWriteCancelled")));
-        end();
-        return true;
-    };
+    const auto cancelled = [&] { return endIfWriteCancelled(end); };
 
     enableControls(false, true);
     probeDVDCapacity(trap);

@@ -118,13 +118,7 @@ void frmMain::cmdWrite_Click()
         }
     };
     // A Cancel during a preparatory run ends the command before any write.
-    const auto cancelled = [&] {
-        if (!blnWriteCancelled)
-            return false;
-        txtStatus->setText(str(QStringLiteral("msgWriteCancelled")));
-        end();
-        return true;
-    };
+    const auto cancelled = [&] { return endIfWriteCancelled(end); };
 
     if (cmbWriterDevice->currentText().isEmpty()) {
         MsgBoxOverMe(str(QStringLiteral("msgSelectWriter")), vbInformation);

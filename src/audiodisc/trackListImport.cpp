@@ -200,10 +200,39 @@ struct ReaderBase {
     QString albumTitle;
     int lineNumber = 0;
     QString line;
+    // The track block being read: past the sheet's header, its gap, and
+    // whether a line of it was wrong (the track is then dropped).
+    bool headerPassed = false;
+    QString gap, gapType;
+    bool blockBad = false;
 
     ReaderBase(const TrackListProject &p, const TrackListHost &h)
         : project(p), host(h), rows(p.rowCount), lastRowMillisecs(p.lastRowMillisecs), albumTitle(p.albumTitle)
     {
+    }
+
+    // Runs `handle` on each line of the text with `lineNumber` and `line`
+    // (the line without its outer blanks) set.
+    template <class Handle>
+    void eachLine(const QString &text, Handle &&handle)
+    {
+        for (const QString &raw : splitTextLines(text)) {
+            ++lineNumber;
+            line = trimBlanks(raw);
+            handle();
+        }
+    }
+
+    // PREGAP <time>: the block's gap, or an error that drops the block.
+    void pregapLine(const QString &time)
+    {
+        if (validListTime(time)) {
+            gap = time;
+            gapType = kGapPregap;
+        } else {
+            error();
+            blockBad = true;
+        }
     }
 
     // One entry per line, however many of its parts are wrong.
@@ -274,11 +303,9 @@ struct ReaderBase {
 
 struct CueReader : ReaderBase {
     using ReaderBase::ReaderBase;
-    bool headerPassed = false;
     QString currentFile, nextFile, lastFile, previousBlockFile;
-    QString index01, index00, gap, gapType, isrc, catalog;
+    QString index01, index00, isrc, catalog;
     QString title, heldTitle, performer, heldPerformer;
-    bool blockBad = false;
     // For each kept track: whether its block named no file of its own.
     QList<bool> continues;
 
@@ -421,10 +448,7 @@ struct CueReader : ReaderBase {
 
     void read(const QString &text)
     {
-        const QStringList lines = splitTextLines(text);
-        for (const QString &raw : lines) {
-            ++lineNumber;
-            line = trimBlanks(raw);
+        eachLine(text, [this] {
             if (const auto time = indexTime(QLatin1StringView("INDEX 01 "))) {
                 index01 = *time;
                 if (!index00.isEmpty() && ms(index00) < ms(index01))
@@ -453,16 +477,8 @@ struct CueReader : ReaderBase {
                         heldTitle = *value;
                 }
             }
-            if (line.startsWith(QLatin1String("PREGAP "))) {
-                const QString time = line.mid(7);
-                if (validListTime(time)) {
-                    gap = time;
-                    gapType = kGapPregap;
-                } else {
-                    error();
-                    blockBad = true;
-                }
-            }
+            if (line.startsWith(QLatin1String("PREGAP ")))
+                pregapLine(line.mid(7));
             if (line.startsWith(QLatin1String("CATALOG ")))
                 catalog = line.mid(8);
             if (line.startsWith(QLatin1String("ISRC ")))
@@ -472,7 +488,7 @@ struct CueReader : ReaderBase {
                 fileLine(file);
             if (line.startsWith(QLatin1String("TRACK ")) && line.endsWith(QLatin1String(" AUDIO")))
                 boundary();
-        }
+        });
         boundary();
         finish();
     }
@@ -498,9 +514,7 @@ struct CueReader : ReaderBase {
 
 struct TocReader : ReaderBase {
     using ReaderBase::ReaderBase;
-    bool headerPassed = false;
-    QString file, startText, lengthText, gap, gapType, isrc, title, performer, catalog;
-    bool blockBad = false;
+    QString file, startText, lengthText, isrc, title, performer, catalog;
     int entryLine = 0;
     QString entryText;
 
@@ -642,22 +656,11 @@ struct TocReader : ReaderBase {
 
     void read(const QString &text)
     {
-        const QStringList lines = splitTextLines(text);
-        for (const QString &raw : lines) {
-            ++lineNumber;
-            line = trimBlanks(raw);
+        eachLine(text, [this] {
             if (line == QLatin1String("START") || line.startsWith(QLatin1String("START ")))
                 startLine();
-            if (line.startsWith(QLatin1String("PREGAP "))) {
-                const QString time = trimBlanks(line.mid(7));
-                if (validListTime(time)) {
-                    gap = time;
-                    gapType = kGapPregap;
-                } else {
-                    error();
-                    blockBad = true;
-                }
-            }
+            if (line.startsWith(QLatin1String("PREGAP ")))
+                pregapLine(trimBlanks(line.mid(7)));
             if (line.startsWith(QLatin1String("CATALOG ")))
                 catalog = line.mid(8).remove(QLatin1Char('"'));
             if (line.startsWith(QLatin1String("ISRC ")))
@@ -684,7 +687,7 @@ struct TocReader : ReaderBase {
             }
             if (line == QLatin1String("TRACK AUDIO"))
                 boundary();
-        }
+        });
         boundary();
         finish();
     }
