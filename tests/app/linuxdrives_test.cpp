@@ -50,6 +50,17 @@ struct LinuxDrives : DriveWindow {
                 out << line.mid(10);
         return out;
     }
+    // Loads an empty ISO image of 915 sectors as the command line would.
+    void loadIsoImage()
+    {
+        const QString iso = home.path() + "/image.iso";
+        QFile f(iso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.resize(1873920);
+        f.close();
+        w->i = "-i " + iso;
+        w->parseCommand();
+    }
     void chooseReader(const QString &text)
     {
         const int k = w->cmbReaderDevice->findText(text);
@@ -159,13 +170,7 @@ TEST_F(LinuxDrives, DvdrecordProfileIsTheMediumAndChoosesTheWrite)
 
         answer("disk-info@_dev_sr0.out", fakeSetFile("cdrdao_blank_disc/disk-info.out"));
         answer("write.out", "Writing finished successfully.\n");
-        const QString iso = home.path() + "/image.iso";
-        QFile f(iso);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.resize(1873920);
-        f.close();
-        w->i = "-i " + iso;
-        w->parseCommand();
+        ASSERT_NO_FATAL_FAILURE(loadIsoImage());
         home.clearFakeLog();
         w->setMenuChecked("mnuConfirmWrite", false);
         w->cmdWrite_Click();
@@ -192,13 +197,7 @@ TEST_F(LinuxDrives, CancelDuringTheProfileQueryWritesNothingAndKeepsTheMedium)
     startLinux("0x0009 (CD-R)");
     ASSERT_EQ(record(0).LastMediaType, "CD-R");
     home.scenario("dvdrecord", "atip@_dev_sr0.sleep", "20");
-    const QString iso = home.path() + "/image.iso";
-    QFile f(iso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.resize(1873920);
-    f.close();
-    w->i = "-i " + iso;
-    w->parseCommand();
+    ASSERT_NO_FATAL_FAILURE(loadIsoImage());
     home.clearFakeLog();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, w.get(), [&] {

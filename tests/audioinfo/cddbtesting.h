@@ -11,6 +11,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <utility>
+
 namespace kvtest {
 
 // Listens on 127.0.0.1 on a port of the system's choice. CDDB: sends the
@@ -175,6 +179,21 @@ struct Watchdog {
             fired = true;
             if (client.exchangeRunning())
                 client.cancel();
+        });
+        timer.start(ms);
+    }
+};
+
+// Fails the test and closes the database dialog (`close`) when it is still
+// open after `ms`, so a dialog that waits for ever ends the test.
+struct DialogWatchdog {
+    QTimer timer;
+    explicit DialogWatchdog(std::function<void()> close, int ms = 30000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [close = std::move(close)] {
+            ADD_FAILURE() << "the dialog did not close";
+            close();
         });
         timer.start(ms);
     }

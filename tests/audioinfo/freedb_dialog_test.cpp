@@ -82,13 +82,7 @@ struct FreeDBTest : ::testing::Test {
             }
         });
         poll.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the dialog did not close";
-            dlg->unloadForm();
-        });
-        watchdog.start(30000);
+        kvtest::DialogWatchdog watchdog([&] { dlg->unloadForm(); });
         const std::optional<FreedbResult> result = entry();
         EXPECT_EQ(next, stages.size()) << "not every stage ran";
         EXPECT_FALSE(dlg->isVisible());

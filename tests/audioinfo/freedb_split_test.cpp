@@ -83,13 +83,7 @@ TEST(FreeDBSplit, ExportCutsTheRecordingAndReturnsTheTitles)
             }
         });
         poll.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the dialog did not close";
-            dlg.unloadForm();
-        });
-        watchdog.start(30000);
+        kvtest::DialogWatchdog watchdog([&] { dlg.unloadForm(); });
         const std::optional<kv::FreedbResult> result = dlg.GetTrackLengths();
         poll.stop();
 

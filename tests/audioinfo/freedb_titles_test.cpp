@@ -99,13 +99,7 @@ TEST(FreeDBTitles, TheButtonLooksTheProjectUpAndTakesTheExportedTitles)
             }
         });
         poll.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the dialog did not close";
-            kv::freeDBWindow()->unloadForm();
-        });
-        watchdog.start(30000);
+        kvtest::DialogWatchdog watchdog([&] { kv::freeDBWindow()->unloadForm(); });
         w->cmdFreedb->click();
         poll.stop();
 

@@ -142,13 +142,7 @@ struct WebSearchDialogTest : ::testing::Test {
                 dlg->unloadForm();
         });
         poll.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the dialog did not close";
-            dlg->unloadForm();
-        });
-        watchdog.start(30000);
+        kvtest::DialogWatchdog watchdog([&] { dlg->unloadForm(); });
         if (splitMode)
             dlg->GetTrackLengths();
         else

@@ -36,11 +36,7 @@ struct CopyOnTheFly : kvtest::DiscWindowTest {
         start();
         w->blnUseDriverTable = false;
         w->intCdrdaoVerbose = 2;
-        kv::DeviceInfo writer;
-        writer.DeviceID = "1,0,0";
-        writer.FullName = "1,0,0: WRITER";
-        writer.isWriter = "True";
-        w->AllDevices.add("1", writer);
+        addWriterRecord();
         kv::DeviceInfo reader;
         reader.DeviceID = "2,0,0";
         reader.FullName = "2,0,0: READER";
@@ -53,21 +49,11 @@ struct CopyOnTheFly : kvtest::DiscWindowTest {
             w->cmbReaderDevice->addItems({"1,0,0: WRITER", "2,0,0: READER"});
             w->cmbReaderDevice->setCurrentIndex(1);
         }
-        for (QCheckBox *box : {w->chkUseSPTI, w->chkBurnProof, w->chkReadCDText, w->ChkWriteDriverRaw,
-                               w->chkWriteCDText, w->chkMultiSession, w->chkEject, w->chkOverburn, w->chkSimulate,
-                               w->chkForce, w->chkReadRaw, w->chkSimpleTOC, w->chkSwapAudio}) {
-            const QSignalBlocker quiet(box);
-            box->setChecked(box == w->chkUseSPTI || box == w->chkBurnProof || box == w->chkReadCDText);
-        }
-        for (QComboBox *list : {w->cmbSpeed, w->cmbBuffers}) {
-            const QSignalBlocker quiet(list);
-            const QString text = list == w->cmbSpeed ? "Max" : "32";
-            if (list->findText(text) < 0)
-                list->addItem(text);
-            list->setCurrentIndex(list->findText(text));
-        }
-        w->AllDevices.at(0).WriterOptions =
-            QString::number(w->cmbBuffers->currentIndex()) + "000100000" + w->cmbSpeed->currentText();
+        tickOnly({w->chkUseSPTI, w->chkBurnProof, w->chkReadCDText, w->ChkWriteDriverRaw, w->chkWriteCDText,
+                  w->chkMultiSession, w->chkEject, w->chkOverburn, w->chkSimulate, w->chkForce, w->chkReadRaw,
+                  w->chkSimpleTOC, w->chkSwapAudio},
+                 {w->chkUseSPTI, w->chkBurnProof, w->chkReadCDText});
+        chooseMaxSpeedAnd32Buffers();
         w->AllDevices.at(1).ReaderOptions = "000100";
         QByteArray drive = fakeFile("cdrdao_drives/drive-info@0,0,0.out");
         drive.replace("Available Write Speeds: 48x 40x 32x 24x 16x 8x 4x", "Available Write Speeds: MAX");

@@ -10,12 +10,18 @@
 #include "common/strings.h"
 #include "support/mainwindowtest.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QObject>
 #include <QProgressBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace kvtest {
 
@@ -72,6 +78,44 @@ struct DiscWindowTest : MainWindowTest {
                             w->showsBusyIcon(), w->cSysTray1()->TrayTip()});
         });
         prompts->asked.clear();
+    }
+    // The drive record of a writer "1,0,0: WRITER", the first of the list.
+    void addWriterRecord()
+    {
+        kv::DeviceInfo writer;
+        writer.DeviceID = QStringLiteral("1,0,0");
+        writer.FullName = QStringLiteral("1,0,0: WRITER");
+        writer.isWriter = QStringLiteral("True");
+        w->AllDevices.add(QStringLiteral("1"), writer);
+    }
+    // That writer in the writer list, chosen without the list's handler.
+    void listWriter()
+    {
+        const QSignalBlocker quiet(w->cmbWriterDevice);
+        w->cmbWriterDevice->addItem(QStringLiteral("1,0,0: WRITER"));
+        w->cmbWriterDevice->setCurrentIndex(0);
+    }
+    // Ticks exactly `ticked` among `boxes`, without their handlers.
+    static void tickOnly(std::initializer_list<QCheckBox *> boxes, std::initializer_list<QCheckBox *> ticked)
+    {
+        for (QCheckBox *box : boxes) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(std::find(ticked.begin(), ticked.end(), box) != ticked.end());
+        }
+    }
+    // Speed "Max" and 32 buffers on the panel, without their handlers; the
+    // first drive's stored writer options say the same, so a refresh keeps them.
+    void chooseMaxSpeedAnd32Buffers()
+    {
+        for (QComboBox *list : {w->cmbSpeed, w->cmbBuffers}) {
+            const QSignalBlocker quiet(list);
+            const QString text = list == w->cmbSpeed ? QStringLiteral("Max") : QStringLiteral("32");
+            if (list->findText(text) < 0)
+                list->addItem(text);
+            list->setCurrentIndex(list->findText(text));
+        }
+        w->AllDevices.at(0).WriterOptions = QString::number(qMax(0, w->cmbBuffers->currentIndex())) +
+                                            QStringLiteral("000100000") + w->cmbSpeed->currentText();
     }
     QString tool(const QString &name) const { return kv::quote(home.external() + QLatin1Char('/') + name); }
     QStringList statusTexts() const

@@ -166,30 +166,12 @@ struct OnTheFly : kvtest::DiscWindowTest {
         start({"cdrdao", "mkisofs", "dvdrecord"});
         w->blnUseDriverTable = false;
         w->intCdrdaoVerbose = 2;
-        kv::DeviceInfo writer;
-        writer.DeviceID = "1,0,0";
-        writer.FullName = "1,0,0: WRITER";
-        writer.isWriter = "True";
-        w->AllDevices.add("1", writer);
-        {
-            const QSignalBlocker quiet(w->cmbWriterDevice);
-            w->cmbWriterDevice->addItem("1,0,0: WRITER");
-            w->cmbWriterDevice->setCurrentIndex(0);
-        }
-        for (QCheckBox *box : {w->chkUseSPTI, w->chkBurnProof, w->ChkWriteDriverRaw, w->chkWriteCDText,
-                               w->chkMultiSession, w->chkEject, w->chkOverburn, w->chkSimulate, w->chkForce}) {
-            const QSignalBlocker quiet(box);
-            box->setChecked(box == w->chkUseSPTI || box == w->chkBurnProof);
-        }
-        for (QComboBox *list : {w->cmbSpeed, w->cmbBuffers}) {
-            const QSignalBlocker quiet(list);
-            const QString text = list == w->cmbSpeed ? "Max" : "32";
-            if (list->findText(text) < 0)
-                list->addItem(text);
-            list->setCurrentIndex(list->findText(text));
-        }
-        w->AllDevices.at(0).WriterOptions =
-            QString::number(qMax(0, w->cmbBuffers->currentIndex())) + "000100000" + w->cmbSpeed->currentText();
+        addWriterRecord();
+        listWriter();
+        tickOnly({w->chkUseSPTI, w->chkBurnProof, w->ChkWriteDriverRaw, w->chkWriteCDText, w->chkMultiSession,
+                  w->chkEject, w->chkOverburn, w->chkSimulate, w->chkForce},
+                 {w->chkUseSPTI, w->chkBurnProof});
+        chooseMaxSpeedAnd32Buffers();
         w->setMenuChecked("mnuConfirmWrite", true);
         media("CD-R");
         home.scenario("cdrdao", "disk-info.out", fakeFile("cdrdao_blank_disc/disk-info.out"));
