@@ -1,4 +1,6 @@
 // Test entry point: one QApplication on the offscreen platform for every suite.
+#include "support/isolation.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    kvtest::installTestIsolation();
+    const int status = RUN_ALL_TESTS();
+    return status != 0 ? status : (kvtest::testIsolationHeld() ? 0 : 1);
 }
