@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the program's hub. Its public state lives in MainState;
 // its procedures are spread over the frmMain_*.cpp files by concern.
-#include "app/mainServices.h"
-#include "app/mainState.h"
+#include "mainservices/mainServices.h"
+#include "mainservices/mainState.h"
 #include "app/settingsFile.h"
 #include "discops/outputparsers.h"
 #include "discops/readparsers.h"
@@ -70,8 +70,6 @@ public:
     void Form_Activate();
     // The program's own arguments (without the program path).
     QStringList commandLineArguments;
-    // Another instance was already running when this one started.
-    bool blnPrevInstance = false;
     // The load step ended the program (a second instance handed over).
     bool blnUnloadAtStart = false;
 
@@ -403,7 +401,7 @@ public:
     // Adds the drives to both lists (sorted, nothing selected; the reader's first when asked).
     void fillDriveEntries(bool selectReader);
     // The option panel read into plain values, and the argument fragments.
-    DriveOptionValues driveOptionValues() const;
+    DriveOptionValues driveOptionValues() const override;
     QString writeDevice(bool allowRaw, bool checkMulti, bool blnLockDevice) const;
     QString readDevice(bool blnSource, bool blnLockDevice) const;
     QString WriteOptions() const;

@@ -3,7 +3,7 @@
 // two reading passes. Plain values only: the main window collects its
 // controls into a ControlSettings before a save or a load, and applies the
 // ControlSettings back to its controls after a load.
-#include "app/mainState.h"
+#include "mainservices/mainState.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "audiodisc/frmAudioCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "audiodisc/trackSplit.h"
 #include "audiodisc/twips.h"
 #include "common/cdtime.h"

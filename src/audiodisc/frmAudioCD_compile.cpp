@@ -4,7 +4,7 @@
 // menu's Automatic Write, Apply WaveGain and Change Temp Folder.
 #include "audiodisc/frmAudioCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "audiodisc/addTracks.h"
 #include "audiodisc/authoredToc.h"
 #include "common/browseFolder.h"

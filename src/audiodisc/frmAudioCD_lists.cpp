@@ -2,7 +2,7 @@
 // TOC files read, the album names and CD-Text from file names.
 #include "audiodisc/frmAudioCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "audiodisc/playlists.h"
 #include "audiodisc/trackListImport.h"
 #include "common/errors.h"

@@ -2,7 +2,7 @@
 // editing the list (remove, move, sort, gaps, open, context menu, keys).
 #include "audiodisc/frmAudioCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "audiodisc/addTracks.h"
 #include "common/browseFolder.h"
 #include "common/errors.h"

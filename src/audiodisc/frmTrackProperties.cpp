@@ -1,6 +1,6 @@
 #include "audiodisc/frmTrackProperties.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "audiodisc/frmAudioCD.h"
 #include "audiodisc/twips.h"
 #include "common/cdtime.h"

@@ -1,6 +1,6 @@
 #include "audioinfo/cddbClient.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/strings.h"
 #include "platform/clientSocket.h"
 

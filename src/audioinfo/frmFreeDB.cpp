@@ -1,6 +1,6 @@
 #include "audioinfo/frmFreeDB.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/functions.h"
 #include "common/languages.h"
 #include "common/msgbox.h"

@@ -2,7 +2,7 @@
 // splitter, the busy state, settings and closing.
 #include "datadisc/frmDataCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/functions.h"
 #include "common/languageRegistry.h"
 #include "common/msgbox.h"

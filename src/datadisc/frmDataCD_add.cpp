@@ -2,7 +2,7 @@
 // project and what is dropped onto the list.
 #include "datadisc/frmDataCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/browseFolder.h"
 #include "common/functions.h"
 #include "common/strings.h"

@@ -2,7 +2,7 @@
 // either the hand-off to the main window or the window's own image run.
 #include "datadisc/frmDataCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/cdtime.h"
 #include "common/errors.h"
 #include "common/errortrap.h"

@@ -1,6 +1,6 @@
 #include "datadisc/frmISOSettings.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/functions.h"
 #include "common/msgbox.h"
 #include "common/strings.h"

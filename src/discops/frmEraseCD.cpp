@@ -1,6 +1,6 @@
 #include "discops/frmEraseCD.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "platform/modal.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "drives/frmDeviceInfo.h"
 
-#include "app/frmMain.h"
+#include "mainservices/mainServices.h"
 #include "common/errors.h"
 #include "common/errortrap.h"
 #include "common/strings.h"
@@ -12,6 +12,7 @@
 #include "runner/DOSOutputs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -90,32 +91,12 @@ QRect tw(int left, int top, int width, int height)
 
 const QString kTrue = QStringLiteral("True");
 
-// The writer's part of the option panel, as the device fragment needs it.
-DriveOptionValues writerValues(const frmMain &m)
-{
-    DriveOptionValues o;
-    o.writerDevice = m.cmbWriterDevice ? m.cmbWriterDevice->currentText() : QString();
-    o.useSPTI = m.chkUseSPTI && m.chkUseSPTI->isChecked();
-    o.writeDriverRaw = m.ChkWriteDriverRaw && m.ChkWriteDriverRaw->isChecked();
-    o.burnProof = m.chkBurnProof && m.chkBurnProof->isChecked();
-    o.writeCDText = m.chkWriteCDText && m.chkWriteCDText->isChecked();
-    o.multiSession = m.chkMultiSession && m.chkMultiSession->isChecked();
-    o.useDriverTable = m.blnUseDriverTable;
-    o.cdrdaoVerbose = m.intCdrdaoVerbose;
-    return o;
-}
-
-QString writerText(const frmMain &m)
-{
-    return m.cmbWriterDevice ? m.cmbWriterDevice->currentText() : QString();
-}
-
 } // namespace
 
-frmDeviceInfo::frmDeviceInfo(frmMain *main)
+frmDeviceInfo::frmDeviceInfo(MainWindowServices *main)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_main(main ? main : mainWindow())
+      m_main(main ? main : mainServices())
 {
     setObjectName(QStringLiteral("frmDeviceInfo"));
     setWindowTitle(QStringLiteral("Device Info"));
@@ -247,25 +228,25 @@ void frmDeviceInfo::Form_Load()
         objDOS = new DOSOutputs(this);
         connect(objDOS, &DOSOutputs::ReceiveOutputs, this, &frmDeviceInfo::objDOS_ReceiveOutputs);
     });
-    trap.step(2, [&] { frmMain::loadWindowLanguage(this); });
+    trap.step(2, [&] { loadWindowLanguage(this); });
     trap.step(3, [&] {
         TabStrip1->setTabText(0, str(QStringLiteral("tabDeviceInfoTab")));
         TabStrip1->setTabText(1, str(QStringLiteral("tabMediaInfoTab")));
     });
     trap.step(4, [&] {
-        if (m_main)
-            setWindowIcon(m_main->windowIcon());
+        if (m_main && m_main->mainWidget())
+            setWindowIcon(m_main->mainWidget()->windowIcon());
     });
 }
 
 int frmDeviceInfo::boxValue(const QCheckBox *box)
 {
-    return frmMain::tagOf(box) == kTrue ? 2 : 0;
+    return box->property("Tag").toString() == kTrue ? 2 : 0;
 }
 
 void frmDeviceInfo::setBoxTag(QCheckBox *box, bool tag)
 {
-    frmMain::setTag(box, tag ? kTrue : QStringLiteral("False"));
+    box->setProperty("Tag", tag ? kTrue : QStringLiteral("False"));
     box->setCheckState(boxValue(box) == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
@@ -303,8 +284,8 @@ void frmDeviceInfo::fillDevicePage()
     ErrorTrap trap(QStringLiteral("frmDeviceInfo"), QStringLiteral("ShowDeviceInfo"));
     const DeviceInfo *r = nullptr;
     trap.step(1, [&] {
-        intDeviceIndex = getDeviceIndex(m_main->AllDevices, writerText(*m_main));
-        r = &m_main->AllDevices.at(intDeviceIndex);
+        intDeviceIndex = getDeviceIndex(m_main->state().AllDevices, m_main->driveOptionValues().writerDevice);
+        r = &m_main->state().AllDevices.at(intDeviceIndex);
     });
     const DevicePage page = r ? deviceInfoPage(*r) : deviceInfoPage(DeviceInfo());
     trap.step(2, [&] { setWindowTitle(page.caption); });
@@ -389,17 +370,18 @@ void frmDeviceInfo::runMediaInfo()
     const DeviceInfo *r = nullptr;
     bool ran = false;
     trap.step(1, [&] { setCursor(Qt::WaitCursor); });
-    trap.step(2, [&] { r = &m_main->AllDevices.at(intDeviceIndex); });
+    trap.step(2, [&] { r = &m_main->state().AllDevices.at(intDeviceIndex); });
     trap.step(3, [&] {
         // No disk-info for a DVD: its page shows n/a throughout.
         if (!r || diskInfoRunsNoCommand(r->LastMediaType) || !objDOS)
             return;
         const QString command =
-            diskInfoCommand(m_main->strCdrdao, writeDevice(m_main->AllDevices, writerValues(*m_main), true, false, false));
+            diskInfoCommand(m_main->state().strCdrdao,
+                            writeDevice(m_main->state().AllDevices, m_main->driveOptionValues(), true, false, false));
         ran = true;
         objDOS->ExecuteCommand(command, 256, 1, QString(), true, true, true);
-        if (m_main->commandLog)
-            m_main->commandLog->flush();
+        if (QFile *log = m_main->state().commandLog)
+            log->flush();
     });
     trap.step(4, [&] { unsetCursor(); });
     const QString output = ran && objDOS ? objDOS->totalOutput() : QString();
@@ -423,14 +405,16 @@ void frmDeviceInfo::runMediaInfo()
 void frmDeviceInfo::createCommandLog()
 {
     const QString path = platform::programPath(QStringLiteral("\\external\\TEMP\\output.txt"));
-    auto *file = new QFile(path, m_main);
+    // The log file lives as long as the main window that writes to it.
+    QObject *owner = m_main->mainWidget();
+    auto *file = new QFile(path, owner ? owner : QCoreApplication::instance());
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         delete file;
         m_logFailed = true;
         throw ProgramError(QFileInfo(path).absoluteDir().exists() ? errPermissionDenied : errPathNotFound);
     }
     // No header: the main window writes one only when it creates the file.
-    m_main->commandLog = file;
+    m_main->state().commandLog = file;
 }
 
 void frmDeviceInfo::objDOS_ReceiveOutputs(const QString &CommandOutputs)
@@ -439,11 +423,12 @@ void frmDeviceInfo::objDOS_ReceiveOutputs(const QString &CommandOutputs)
     trap.step(1, [&] {
         // A file that could not be created is reported once; its lines are
         // then left out.
-        if (!m_main->blnPrevInstance && !(m_main->commandLog && m_main->commandLog->isOpen()) && !m_logFailed)
+        const MainState &main = m_main->state();
+        if (!main.blnPrevInstance && !(main.commandLog && main.commandLog->isOpen()) && !m_logFailed)
             createCommandLog();
     });
     trap.step(2, [&] {
-        if (!m_main->blnPrevInstance)
+        if (!m_main->state().blnPrevInstance)
             m_main->writeCommandLog(CommandOutputs + QLatin1String("\r\n"));
     });
     trap.step(3, [&] {

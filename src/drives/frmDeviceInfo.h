@@ -17,7 +17,7 @@ class QTabBar;
 namespace kv {
 
 class DOSOutputs;
-class frmMain;
+class MainWindowServices;
 
 // --- the window's computations, without widgets ------------------------------
 
@@ -51,7 +51,7 @@ class frmDeviceInfo : public QDialog {
 public:
     // Loads the window for `main` (the program's main window when null): a new
     // runner, the tab captions and the main window's icon.
-    explicit frmDeviceInfo(frmMain *main = nullptr);
+    explicit frmDeviceInfo(MainWindowServices *main = nullptr);
     // Unloads it: the runner is released (a running query is killed).
     ~frmDeviceInfo() override;
 
@@ -132,7 +132,7 @@ private:
     void runMediaInfo();
     void createCommandLog();
 
-    frmMain *m_main = nullptr;
+    MainWindowServices *m_main = nullptr;
     bool m_displayed = false;   // the first display has run the medium query
     bool m_inMediaInfo = false; // a medium query runs
     bool m_mediaInfoPending = false;

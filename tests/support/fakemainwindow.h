@@ -2,7 +2,8 @@
 // A stand-in for the main window, for tests of the windows that reach it
 // only through MainWindowServices: it holds a MainState, records what is
 // asked of it and installs itself while it lives.
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
+#include "drives/deviceargs.h"
 #include "platform/prompt.h"
 
 #include <QHash>
@@ -26,6 +27,7 @@ struct FakeMainWindow : kv::MainWindowServices {
     QList<QList<bool>> mediaRefreshes; // updateMediaInfo arguments
     QStringList erases;                // discErase arguments
     QList<qint32> progressMaximums;    // setProgressBar1Maximum arguments
+    kv::DriveOptionValues driveOptions; // the option panel
 
     FakeMainWindow() { m_previous = kv::setMainServices(this); }
     ~FakeMainWindow() override { kv::setMainServices(m_previous); }
@@ -69,6 +71,7 @@ struct FakeMainWindow : kv::MainWindowServices {
         mediaRefreshes.append({mediaRemoved, ignoreEmpty, ForceUpdate});
     }
     void setProgressBar1Maximum(qint32 maximum) override { progressMaximums.append(maximum); }
+    kv::DriveOptionValues driveOptionValues() const override { return driveOptions; }
     void discErase(const QString &eraseMode) override
     {
         main.cancelErase = false;

@@ -1,6 +1,6 @@
 #include "support/isolation.h"
 
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 #include "common/strings.h"
 #include "platform/devicenotify.h"
 #include "platform/paths.h"

@@ -32,6 +32,8 @@ struct MainState {
     QString strWaveGain;
     QString strFreedbEmail;
     QFile *commandLog = nullptr; // open command log file, or none
+    // Another instance was already running when this one started.
+    bool blnPrevInstance = false;
     QString currentMode;
     bool blnDoAutoWrite = false;
     bool ISOSettings = false;

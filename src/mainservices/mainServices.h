@@ -3,7 +3,7 @@
 // main window: its public state and the procedures they call. frmMain
 // implements it; tests install a stand-in (tests/support/fakemainwindow.h),
 // so those windows run without a main window and never include frmMain.h.
-#include "app/mainState.h"
+#include "mainservices/mainState.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -11,6 +11,8 @@
 class QWidget;
 
 namespace kv {
+
+struct DriveOptionValues;
 
 class MainWindowServices {
 public:
@@ -50,6 +52,9 @@ public:
     virtual void updateMediaInfo(bool mediaRemoved, bool ignoreEmpty, bool ForceUpdate) = 0;
     // The maximum of the main window's progress bar ProgressBar1.
     virtual void setProgressBar1Maximum(qint32 maximum) { Q_UNUSED(maximum); }
+    // The drive options of the main window's option panel (writer and reader
+    // lists, the write and read check boxes).
+    virtual DriveOptionValues driveOptionValues() const = 0;
     // Erases the disc in the writer, "minimal" or "full" (the erase dialog).
     virtual void discErase(const QString &eraseMode) = 0;
 };

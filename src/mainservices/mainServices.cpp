@@ -1,4 +1,4 @@
-#include "app/mainServices.h"
+#include "mainservices/mainServices.h"
 
 #include "common/languageRegistry.h"
 #include "common/languages.h"

@@ -1,4 +1,4 @@
-#include "app/mainState.h"
+#include "mainservices/mainState.h"
 
 namespace kv {
 
