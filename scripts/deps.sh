@@ -15,7 +15,7 @@ kv_install() {
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends $missing
 }
 
-KV_BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev fonts-wine"
+KV_BUILD_PACKAGES="cmake g++ make mold qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev fonts-wine"
 KV_TOOL_PACKAGES="cdrdao genisoimage wodim madplay vorbis-tools flac faad musepack-tools"
 KV_TEST_PACKAGES="googletest libgtest-dev python3 sox libsox-fmt-mp3 lame twolame id3v2 mediainfo clang libclang-rt-14-dev openbox xvfb xauth x11-utils"
 

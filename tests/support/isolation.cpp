@@ -31,7 +31,8 @@ public:
         m_folder = QDir::currentPath();
         m_programFolder = kv::platform::programFolder();
         m_services = kv::mainServices();
-        m_prompt = &typeid(kv::prompt());
+        kv::PromptService &prompt = kv::prompt();
+        m_prompt = &typeid(prompt);
         m_notifications = &kv::deviceNotifications();
         m_strings = snapshot();
         m_windows.clear();
@@ -62,7 +63,7 @@ public:
         const char *what = nullptr;
         if (kv::mainServices() != m_services)
             what = "an installed main window";
-        else if (typeid(kv::prompt()) != *m_prompt)
+        else if (kv::PromptService &prompt = kv::prompt(); typeid(prompt) != *m_prompt)
             what = "an installed prompt service";
         else if (&kv::deviceNotifications() != m_notifications)
             what = "an installed device notification source";
