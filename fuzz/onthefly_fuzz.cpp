@@ -2,7 +2,10 @@
 // probe's capacity, cdrdao msinfo's position and mkisofs -print-size's
 // count. Each answers or says it has none; what it answers is what a
 // command line and a TOC may take.
+#include "common/cdtime.h"
 #include "discops/onthefly.h"
+
+#include <QByteArrayList>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         if (!text.contains(QStringLiteral("Total extents scheduled to be written = ")))
             __builtin_trap();
+        // The TOC of that count: its track lasts the count, and never less
+        // than the 4 seconds cdrdao takes.
+        if (*extents < 100 * 60 * 75) {
+            const QList<QByteArray> lines = kv::mkisofsTocText(false, *extents).split('\n');
+            qint64 frames = 0;
+            for (const QByteArray &line : lines) {
+                const QString l = QString::fromLatin1(line).trimmed();
+                if (l.startsWith(QLatin1String("DATAFILE \"-\" ")) || l.startsWith(QLatin1String("ZERO ")))
+                    frames += kv::msfToFrames(l.right(8));
+            }
+            if (frames != qMax<qint64>(*extents, 300))
+                __builtin_trap();
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "discops/commandbat.h"
 #include "discops/discstatus.h"
 #include "discops/imageload.h"
+#include "discops/onthefly.h"
 #include "platform/paths.h"
 #include "platform/prompt.h"
 #include "runner/DOSOutputs.h"
@@ -175,7 +176,9 @@ void frmMain::cmdWrite_Click()
     if (strFilename.right(4).toUpper() == QLatin1String(".ISO")) {
         ready = trap.step(9, [&] {
             const QString toc = platform::programPath(addAppPath + QStringLiteral("\\external\\TEMP\\tempiso.toc"));
-            const QByteArray text = isoAsTocText(getShortPath(strFilename));
+            const QFileInfo image(strFilename);
+            const QByteArray text =
+                isoAsTocText(getShortPath(strFilename), image.exists() ? imageSectors(image.size()) : -1);
             QFile file(toc);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
                 throw ProgramError(errPathFileAccess);

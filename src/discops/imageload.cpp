@@ -1,5 +1,6 @@
 #include "discops/imageload.h"
 
+#include "common/cdtime.h"
 #include "common/numbers.h"
 #include "discops/discstatus.h"
 
@@ -61,9 +62,18 @@ QString imageStatusText(const QString &path, qint64 sizeBytes, qint16 sectorSize
            QString::number(sectorSize) + QLatin1Char(')');
 }
 
-QByteArray isoAsTocText(const QString &isoPath)
+QByteArray shortTrackPadding(qint64 sectors)
 {
-    return QByteArray("CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"") + tocString(isoPath).toUtf8() + "\"\r\n";
+    constexpr qint64 kShortestTrack = 4 * kFramesPerSecond;
+    if (sectors < 0 || sectors >= kShortestTrack)
+        return {};
+    return "ZERO " + framesToMSF(qint32(kShortestTrack - sectors)).toLatin1() + "\r\n";
+}
+
+QByteArray isoAsTocText(const QString &isoPath, qint64 sectors)
+{
+    return QByteArray("CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"") + tocString(isoPath).toUtf8() + "\"\r\n" +
+           shortTrackPadding(sectors);
 }
 
 bool mediaAcceptsJob(const QString &mediaType, const QString &mode, const QString &imagePath, bool *toDVD)

@@ -25,9 +25,17 @@ QString imagePanelText(const QString &path);
 // when the base name is longer), then " (<MB>MB / <sector size>)".
 QString imageStatusText(const QString &path, qint64 sizeBytes, qint16 sectorSize);
 
-// The TOC through which an ISO image is written to CD, CR LF lines:
-// CD_ROM, an empty line, TRACK MODE1, DATAFILE "<path>".
-QByteArray isoAsTocText(const QString &isoPath);
+// cdrdao refuses a data track shorter than 4 seconds (300 sectors, one
+// sector a frame). For a track of fewer sectors: the CR LF line
+// "ZERO mm:ss:ff" that pads it to exactly 300; otherwise, and for a negative
+// (unknown) count, nothing.
+QByteArray shortTrackPadding(qint64 sectors);
+
+// The TOC through which an ISO image of `sectors` 2048-byte sectors (a part
+// sector counts whole; negative: unknown) is written to CD, CR LF lines:
+// CD_ROM, an empty line, TRACK MODE1, DATAFILE "<path>", and the padding of a
+// short track.
+QByteArray isoAsTocText(const QString &isoPath, qint64 sectors);
 
 // Whether the medium type in the writer accepts the job of `mode` with the
 // loaded image; *toDVD is set when an ISO image is to go to a DVD medium

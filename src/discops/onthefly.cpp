@@ -5,6 +5,7 @@
 #include "common/functions.h"
 #include "common/numbers.h"
 #include "discops/commandbat.h"
+#include "discops/imageload.h"
 #include "drives/cdrdaocommands.h"
 
 #include <limits>
@@ -160,6 +161,7 @@ QByteArray mkisofsTocText(bool multisession, qint64 extents)
     QByteArray text = multisession ? "CD_ROM_XA\r\n" : "CD_ROM\r\n";
     text += "TRACK MODE1\r\n";
     text += "DATAFILE \"-\" " + framesToMSF(toInt32(extents)).toLatin1() + "\r\n";
+    text += shortTrackPadding(extents);
     return text;
 }
 

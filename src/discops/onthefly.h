@@ -72,7 +72,8 @@ QString pipelineShellLine(const QString &mkisofsHalf, const QString &writerHalf)
 // --- files --------------------------------------------------------------------------------
 
 // mkisofs.toc, CR LF lines: CD_ROM_XA (multisession) or CD_ROM, TRACK MODE1,
-// DATAFILE "-" and the length as mm:ss:ff (one sector a frame). A count
+// DATAFILE "-" and the length as mm:ss:ff (one sector a frame), and for fewer
+// than 300 extents the ZERO line that pads the track to 4 seconds. A count
 // beyond 32 bits raises error 6.
 QByteArray mkisofsTocText(bool multisession, qint64 extents);
 

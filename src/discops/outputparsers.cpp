@@ -38,12 +38,54 @@ const QList<TranslationRow> kCdrdaoRows = {
     {"Cannot read first writable address", "msgCannotReadAddress", "", true},
 };
 
-// The dvdrecord rows: the start line, then cdrdao's failure rows.
+// wodim's own failure lines, as its binary holds them. It goes on to print
+// "Writing  time:", "Fixating time:" or "Blanking time:" after most of them,
+// so these decide the outcome, not those closing lines.
+const char *const kWodimFailures[] = {
+    // The write itself, the track's close and the fixation.
+    "write track data: error after",
+    "write track pad data: error after",
+    "A write error occured.",
+    "Cannot open next track.",
+    "Cannot close track.",
+    "Cannot fixate disk.",
+    "Cannot open new session.",
+    "Could not write Lead-in.",
+    "Input buffer error, aborting.",
+    "read error on input file",
+    "Aborted by EOF on input.",
+    // Blanking and formatting.
+    "Cannot blank disk, aborting.",
+    "Cannot format disk, aborting.",
+    "Error: this media does not support blanking, ignoring.",
+    // The track and the medium.
+    "Cannot open '",
+    "Data does not fit on current disk.",
+    "Cannot write more than remaining DVD capacity.",
+    "ERROR: Could not manage to find medium size",
+    // The drive.
+    "Cannot open SCSI driver!",
+    "Cannot do inquiry for CD/DVD-Recorder.",
+    "Cannot attach driver for CD/DVD-Recorder.",
+    "Sorry, no supported CD/DVD-Recorder found on this target.",
+    "Sorry, no CD/DVD-Recorder or unsupported CD/DVD-Recorder found on this target.",
+    "Internal error, DVD driver failure.",
+    "CD/DVD-Recorder not ready.",
+    "Cannot load media.",
+    "Cannot init drive.",
+    "Cannot get disk type.",
+    "Cannot set speed/dummy.",
+    "Illegal write mode for this drive.",
+};
+
+// The dvdrecord rows: the start line, cdrdao's failure rows, then wodim's.
 const QList<TranslationRow> kDvdRows = [] {
     QList<TranslationRow> rows = {{"Starting to write CD/DVD at speed ", "logStartWrite", "", false}};
     for (const TranslationRow &row : kCdrdaoRows)
         if (row.failure)
             rows.append({row.find, row.key, "", true});
+    for (const char *find : kWodimFailures)
+        rows.append({find, "logWriteFailed", "", true});
     return rows;
 }();
 

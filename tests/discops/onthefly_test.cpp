@@ -92,7 +92,12 @@ TEST(OnTheFlyReaders, ProbeMsinfoAndExtents)
 TEST(OnTheFlyFiles, TocAndCommandLines)
 {
     EXPECT_EQ(kv::mkisofsTocText(false, 23434), QByteArray("CD_ROM\r\nTRACK MODE1\r\nDATAFILE \"-\" 05:12:34\r\n"));
-    EXPECT_EQ(kv::mkisofsTocText(true, 150), QByteArray("CD_ROM_XA\r\nTRACK MODE1\r\nDATAFILE \"-\" 00:02:00\r\n"));
+    // Under 4 seconds the track is padded to them: cdrdao refuses a shorter one.
+    EXPECT_EQ(kv::mkisofsTocText(true, 150),
+              QByteArray("CD_ROM_XA\r\nTRACK MODE1\r\nDATAFILE \"-\" 00:02:00\r\nZERO 00:02:00\r\n"));
+    EXPECT_EQ(kv::mkisofsTocText(false, 299),
+              QByteArray("CD_ROM\r\nTRACK MODE1\r\nDATAFILE \"-\" 00:03:74\r\nZERO 00:00:01\r\n"));
+    EXPECT_EQ(kv::mkisofsTocText(false, 300), QByteArray("CD_ROM\r\nTRACK MODE1\r\nDATAFILE \"-\" 00:04:00\r\n"));
     EXPECT_THROW(kv::mkisofsTocText(false, 1LL << 32), kv::ProgramError);
 
     EXPECT_EQ(kv::dvdProbeCommand("/x/dvdrecord", false, true, "1,0,0"),
@@ -317,6 +322,37 @@ TEST_F(OnTheFly, DataCdProjectWrittenThroughThePipeline)
     EXPECT_EQ(w->strPendingCommand, kv::quote(temp("command.bat")));
     EXPECT_EQ(w->currentMode, QString("DATA CD"));
     EXPECT_TRUE(w->cmdWrite->isEnabled());
+}
+
+TEST_F(OnTheFly, SmallDataCdProjectIsPaddedToFourSecondsForCdrdao)
+{
+    KV_REQUIRE_TOOL(genisoimage, "genisoimage");
+    KV_REQUIRE_TOOL(realCdrdao, "cdrdao");
+    startPanel();
+    w->setMenuChecked("mnuConfirmWrite", false);
+    QFile::remove(home.external() + "/mkisofs");
+    ASSERT_TRUE(QFile::link(genisoimage, home.external() + "/mkisofs"));
+    home.scenario("cdrdao", "write.sh", "exec '" + realCdrdao.toUtf8() + "' \"$@\"\n");
+    home.writeFile("src/readme.txt", "read me");
+    w->isoCommand = " -r -V \"DATA\" \"" + home.path() + "/src\"";
+    w->ChangeCurrentMode("DATA CD");
+    write();
+
+    QByteArray out;
+    ASSERT_EQ(kvtest::runProgram(genisoimage, {"-print-size", "-r", "-V", "DATA", home.path() + "/src"}, &out), 0);
+    const qint32 extents = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts).last().trimmed().toInt();
+    ASSERT_GT(extents, 0);
+    ASSERT_LT(extents, 300);
+    EXPECT_EQ(home.readFile("external/TEMP/mkisofs.toc"),
+              "CD_ROM\r\nTRACK MODE1\r\nDATAFILE \"-\" " + kv::framesToMSF(extents).toLatin1() + "\r\nZERO " +
+                  kv::framesToMSF(300 - extents).toLatin1() + "\r\n");
+    ASSERT_EQ(kvtest::runProgram(realCdrdao, {"show-toc", temp("mkisofs.toc")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("END    00:04:00(   300)")) << out.toStdString();
+    // cdrdao's write takes the TOC and stops only at the missing drive.
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("ERROR: Unable to open SCSI device SPTILOCK:1,0,0")) << log.toStdString();
+    EXPECT_FALSE(log.contains("inconsistent")) << log.toStdString();
+    EXPECT_EQ(w->txtStatus->text(), QString("Could not setup device SPTILOCK:1,0,0."));
 }
 
 TEST_F(OnTheFly, FurtherSessionCarriesTheDiscsPosition)
@@ -578,4 +614,58 @@ TEST_F(DvdImage, RefusalsAndCancel)
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(calls("dvdrecord").size(), 1);
     EXPECT_EQ(w->currentMode, QString("WRITE CD"));
+}
+
+TEST_F(DvdImage, FailedWriteIsNoSuccessThoughWodimPrintsItsTimes)
+{
+    // wodim's own sequence when the drive fails near the end, exit code 255.
+    const QByteArray failed = "Track 01: 3814 of 3815 MB written (fifo 100%) [buf  99%]   4.0x.\n"
+                              "wodim: Input/output error. write_g1: scsi sendcmd: no error\n"
+                              "write track data: error after 3814000000 bytes\n"
+                              "A write error occured.\n"
+                              "Please properly read the error message above.\n"
+                              "Writing  time:  952.123s\n"
+                              "Fixating...\n"
+                              "Errno: 5 (Input/output error), close track/session scsi sendcmd: no error\n"
+                              "Cannot fixate disk.\n"
+                              "Fixating time:    0.016s\n";
+    QByteArray good;
+    for (const QByteArray &line : failed.split('\n'))
+        if (!line.isEmpty() && !line.contains("rror") && !line.contains("Cannot"))
+            good += line + "\n";
+    ASSERT_EQ(good.count('\n'), 4);
+    // The write (the probe keeps its own answer): write.txt, exit code write.code.
+    home.scenario("dvdrecord", "dev=SPTILOCK:1,0,0.sh",
+                  "cat \"$FAKE_SCENARIO/write.txt\"\nexit \"$(cat \"$FAKE_SCENARIO/write.code\")\"\n");
+    const struct {
+        const char *name;
+        QByteArray out;
+        const char *code;
+        bool success;
+    } runs[] = {{"failed", failed, "255", false}, {"good", good, "0", true}};
+    for (const auto &r : runs) {
+        home.scenario("dvdrecord", "write.txt", r.out);
+        home.scenario("dvdrecord", "write.code", r.code);
+        w->setMenuChecked("mnuConfirmWrite", true);
+        prompts->asked.clear();
+        home.clearFakeLog();
+        w->i = "-w " + iso;
+        w->parseCommand();
+        ASSERT_FALSE(calls("dvdrecord", ".*-tsize=2295104s").isEmpty())
+            << r.name << home.fakeLog().join("\n").toStdString();
+        const QString status = w->txtStatus->text();
+        const QStringList shown = boxes();
+        ASSERT_FALSE(shown.isEmpty()) << r.name;
+        EXPECT_EQ(shown[0], QString("4483 MB to be written to disc (4489 MB free).")) << r.name;
+        if (r.success) {
+            EXPECT_TRUE(status.startsWith("Writing finished successfully after ")) << status.toStdString();
+            EXPECT_EQ(shown.mid(1), QStringList{status}) << r.name;
+        } else {
+            EXPECT_EQ(status, str("logWriteFailed"));
+            EXPECT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+            EXPECT_TRUE(w->blnStatusSet);
+        }
+        EXPECT_TRUE(logText().contains("A write error occured.") != r.success) << r.name;
+        EXPECT_EQ(w->currentMode, QString("WRITE CD")) << r.name;
+    }
 }

@@ -2,6 +2,10 @@
 #include "common/strings.h"
 #include "discops/outputparsers.h"
 
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using kv::CdrdaoWriteParser;
@@ -190,6 +194,65 @@ TEST_F(Parsers, DvdrecordAndMkisofsLines)
         EXPECT_EQ(p.statusSet, c.statusSet) << c.line;
         EXPECT_EQ(p.hide, c.hide) << c.line;
     }
+}
+
+TEST_F(Parsers, WodimFailureLinesAreFailures)
+{
+    const QString failed = kv::str("logWriteFailed");
+    // As wodim prints them, its program name already stripped where it has one.
+    const struct {
+        const char *line;
+        QString status;
+    } cases[] = {
+        {"write track data: error after 3814000000 bytes", failed + " 3814000000 bytes"},
+        {"write track pad data: error after 2048 bytes", failed + " 2048 bytes"},
+        {"A write error occured.", failed},
+        {"Cannot close track.", failed},
+        {"Cannot fixate disk.", failed},
+        {"Cannot blank disk, aborting.", failed},
+        {"Error: this media does not support blanking, ignoring.", failed},
+        {"Cannot open new session.", failed},
+        {"Input buffer error, aborting.", failed},
+        {"Data does not fit on current disk.", failed},
+        {"Cannot write more than remaining DVD capacity.", failed},
+        {"No such file or directory. Cannot open '/i/a.iso'.", "No such file or directory. " + failed + "/i/a.iso'."},
+        {"Cannot open SCSI driver!", failed},
+        {"Sorry, no supported CD/DVD-Recorder found on this target.", failed},
+        {"CD/DVD-Recorder not ready.", failed},
+    };
+    for (const auto &c : cases) {
+        const ParsedLine p = dvd.parse(c.line, 0, false);
+        EXPECT_EQ(statusOf(p), c.status) << c.line;
+        EXPECT_TRUE(p.statusSet) << c.line;
+        EXPECT_FALSE(p.success || p.hide) << c.line;
+    }
+    // Lines of a good run stay what they were.
+    for (const char *line : {"Fixating...", "Writing  time:  952.123s", "Please properly read the error message above.",
+                             "WARNING: Data may not fit on current disk.",
+                             "Track 01: Total bytes read/written: 4/4 (2 sectors)."}) {
+        const ParsedLine p = dvd.parse(line, 0, false);
+        EXPECT_FALSE(p.statusSet) << line;
+    }
+}
+
+TEST(WodimRows, EachIsTextOfTheInstalledWodim)
+{
+    KV_REQUIRE_TOOL(wodim, "wodim");
+    QFile binary(QFileInfo(wodim).canonicalFilePath());
+    ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+    const QByteArray bytes = binary.readAll();
+    QStringList cdrdaoFinds;
+    for (const kv::TranslationRow &row : kv::cdrdaoTranslationRows())
+        cdrdaoFinds << QString::fromLatin1(row.find);
+    int wodimRows = 0;
+    for (const kv::TranslationRow &row : kv::dvdTranslationRows()) {
+        if (cdrdaoFinds.contains(QString::fromLatin1(row.find)) || !row.failure)
+            continue;
+        ++wodimRows;
+        EXPECT_TRUE(bytes.contains(row.find)) << row.find;
+        EXPECT_EQ(QString::fromLatin1(row.key), QString("logWriteFailed")) << row.find;
+    }
+    EXPECT_GE(wodimRows, 5);
 }
 
 TEST_F(Parsers, DvdrecordProgressLines)

@@ -129,8 +129,14 @@ TEST(ImageLoadText, CommandsAndDisplay)
     EXPECT_EQ(kv::imageStatusText("/a/" + QString(31, 'x') + ".cue", 3 * 1048576 / 2, 2352),
               QString(30, 'X') + "... (2MB / 2352)");
 
-    EXPECT_EQ(kv::isoAsTocText("/a/My \"b\\c\".iso"),
+    EXPECT_EQ(kv::isoAsTocText("/a/My \"b\\c\".iso", 915),
               QByteArray("CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"/a/My \\\"b\\134c\\\".iso\"\r\n"));
+    // cdrdao's shortest data track is 4 seconds: a shorter one is padded to it.
+    for (const auto &[sectors, padding] : std::initializer_list<std::pair<qint64, QByteArray>>{
+             {100, "ZERO 00:02:50\r\n"}, {299, "ZERO 00:00:01\r\n"}, {0, "ZERO 00:04:00\r\n"},
+             {300, ""}, {1LL << 40, ""}, {-1, ""}})
+        EXPECT_EQ(kv::isoAsTocText("/a/b.iso", sectors),
+                  "CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"/a/b.iso\"\r\n" + padding) << sectors;
 
     bool toDVD = true;
     EXPECT_TRUE(kv::mediaAcceptsJob("DVD-R", "WRITE CD", "/a/x.ISO", &toDVD));
@@ -290,6 +296,35 @@ TEST_F(WriteCommand, IsoImageOnCdGoesThroughItsOwnToc)
     EXPECT_EQ(calls("write").size(), 1);
     EXPECT_EQ(w->strFilename, iso);
     EXPECT_FALSE(w->blnIsoAsToc);
+}
+
+TEST_F(WriteCommand, ShortIsoImageIsPaddedToFourSecondsForCdrdao)
+{
+    KV_REQUIRE_TOOL(realCdrdao, "cdrdao");
+    startPanel();
+    home.scenario("cdrdao", "write.sh", "exec '" + realCdrdao.toUtf8() + "' \"$@\"\n");
+    const QString tempToc = home.path() + "/external/TEMP/tempiso.toc";
+    const struct {
+        qint64 sectors;
+        QByteArray padding;
+    } images[] = {{100, "ZERO 00:02:50\r\n"}, {299, "ZERO 00:00:01\r\n"}, {300, ""}};
+    for (const auto &image : images) {
+        const QString iso = put("images/small.iso", QByteArray(image.sectors * 2048, '\0'));
+        load("-w " + iso);
+        EXPECT_EQ(home.readFile("external/TEMP/tempiso.toc"),
+                  "CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"" + iso.toUtf8() + "\"\r\n" + image.padding)
+            << image.sectors;
+        QByteArray out;
+        EXPECT_EQ(kvtest::runProgram(realCdrdao, {"show-toc", tempToc}, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("START  00:00:00(     0)")) << out.toStdString();
+        EXPECT_TRUE(out.contains("END    00:04:00(   300)")) << out.toStdString();
+        // cdrdao's own write takes the TOC and stops only at the missing drive.
+        const QString log = logText();
+        EXPECT_TRUE(log.contains("ERROR: Unable to open SCSI device SPTILOCK:1,0,0")) << log.toStdString();
+        EXPECT_FALSE(log.contains("inconsistent")) << log.toStdString();
+        EXPECT_FALSE(log.contains("shorter than 4 seconds")) << log.toStdString();
+        EXPECT_EQ(w->strFilename, iso);
+    }
 }
 
 TEST_F(WriteCommand, RealCdrdaoFindsARelativeBinInTheImagesFolder)

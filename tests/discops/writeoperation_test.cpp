@@ -192,6 +192,16 @@ TEST_F(WriteOperation, OutcomeTable)
         {"erase", "ERASE CD", blank, 0, false, true, "success", false, false},
         {"erase, no confirm", "ERASE CD", blank, 0, false, false, "success", false, false},
         {"erase failed", "ERASE CD", "Blanking failed\n", 1, false, true, str("msgErrorsLogged"), false, false},
+        // wodim prints its closing times after a failure as well.
+        {"DVD write failed", "WRITE DVD", "A write error occured.\nWriting  time:  952.123s\nFixating...\n"
+         "Fixating time:    0.016s\n", 255, false, true, str("logWriteFailed"), false, false},
+        {"data DVD not fixated, no confirm", "DATA DVD", "Writing  time:  952.123s\nFixating...\nCannot fixate disk.\n"
+         "Fixating time:    0.016s\n", 255, false, false, str("logWriteFailed"), false, true},
+        {"DVD erase", "WRITE DVD", "Blanking time:   63.000s\n", 0, false, true, "success", true, false},
+        {"DVD erase refused", "WRITE DVD", "Error: this media does not support blanking, ignoring.\n"
+         "Blanking time:    0.004s\n", 0, false, true, str("logWriteFailed"), false, false},
+        {"DVD erase failed", "WRITE DVD", "Cannot blank disk, aborting.\nSome drives do not support all blank types.\n",
+         255, false, true, str("logWriteFailed"), false, false},
     };
     for (const auto &r : rows) {
         w->setMenuChecked("mnuConfirmWrite", r.confirm);
