@@ -257,11 +257,19 @@ void frmMain::setupReadCd()
     ChangeCurrentMode(QStringLiteral("READ CD"));
     const QString imageFile = base + (cue ? QLatin1String(".cue") : QLatin1String(".toc"));
     const QString dataFile = base + (cue ? QLatin1String(".bin") : QLatin1String(".dat"));
-    const QString tocFile = base + QLatin1String(".toc");
     trap.step(11, [&] {
         removeIfThere(imageFile);
         removeIfThere(dataFile);
     });
+    // The TOC cdrdao writes: the image itself, or for a cue sheet the one
+    // toc2cue converts, beside base + ".toc" when a file of that name is
+    // already there (cdrdao refuses it, and it is not this read's).
+    const QString tocFile = cue ? readTocPath(base) : imageFile;
+    // The files this read may leave: only those that are not there now.
+    QStringList ownFiles = {imageFile, dataFile};
+    if (cue)
+        ownFiles << tocFile;
+    ownFiles.removeIf([](const QString &f) { return QFileInfo::exists(f); });
     QString command;
     trap.step(12, [&] {
         command = quote(strCdrdao) + QLatin1String(" read-cd --fast-toc ") + readDevice(false, false) +
@@ -275,7 +283,9 @@ void frmMain::setupReadCd()
     if (read && !complete)
         txtStatus->setText(str(QStringLiteral("msgReadCancelled")));
 
-    QString loadPath = chosen;
+    // What is offered is the image written: the cue sheet once converted,
+    // else the TOC cdrdao wrote (also for a ".cue" name without a data track).
+    QString loadPath = tocFile;
     if (complete && cue) {
         ChangeCurrentMode(QStringLiteral("HIDE ME"));
         // Busy while toc2cue runs: Write must not start a second tool.
@@ -288,9 +298,7 @@ void frmMain::setupReadCd()
         if (converted) {
             logWindow()->appendText(QStringLiteral("\n\nCopied toc file to cue file format - please use for data only."));
             trap.step(14, [&] { removeIfThere(tocFile); });
-        } else {
-            // What exists is the TOC image.
-            loadPath = tocFile;
+            loadPath = imageFile;
         }
         enableControls(true, false);
     }
@@ -303,11 +311,8 @@ void frmMain::setupReadCd()
         }
     } else {
         ChangeCurrentMode(callerMode);
-        // The read's own files only; for a cue sheet that includes the TOC
-        // cdrdao was writing.
-        QStringList partial = {imageFile, dataFile};
-        if (cue)
-            partial << tocFile;
+        // Only what this read made; an older file of one of the names stays.
+        QStringList partial = ownFiles;
         partial.removeIf([](const QString &f) { return !QFileInfo::exists(f); });
         if (!partial.isEmpty() &&
             MsgBoxOverMe(str(QStringLiteral("msgDeleteImage")), vbYesNo + vbQuestion) == vbYes) {

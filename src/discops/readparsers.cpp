@@ -5,6 +5,8 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 
+#include <QFileInfo>
+
 namespace kv {
 
 std::optional<double> leadoutSectors(const QString &line)
@@ -85,6 +87,18 @@ QString readBasePath(QString *chosen)
     const QString base = *chosen;
     *chosen += QLatin1String(".toc");
     return base;
+}
+
+QString readTocPath(const QString &base)
+{
+    const auto taken = [](const QString &path) {
+        const QFileInfo f(path);
+        return f.exists() || f.isSymLink();
+    };
+    QString path = base + QLatin1String(".toc");
+    for (qint64 n = 1; taken(path); ++n)
+        path = base + QLatin1Char('-') + QString::number(n) + QLatin1String(".toc");
+    return path;
 }
 
 } // namespace kv

@@ -58,4 +58,10 @@ public:
 // ".cue" ending (any case). `*chosen` gets ".toc" added when it has neither.
 QString readBasePath(QString *chosen);
 
+// The TOC file cdrdao writes for a cue sheet read from `base`: base + ".toc"
+// when nothing of that name is there, else the first of base + "-1.toc",
+// base + "-2.toc", ... that is free (a dangling link counts as taken).
+// cdrdao will not overwrite a TOC file, and a user's older one must stay.
+QString readTocPath(const QString &base);
+
 } // namespace kv

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,27 @@ TEST(ReadParsers, ProgressDisplayAndBasePath)
     }
 }
 
+TEST(ReadParsers, TocPathBesideOlderFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path() + "/disc";
+    const auto touch = [](const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    EXPECT_EQ(kv::readTocPath(base), base + ".toc");
+    touch(base + ".toc");
+    EXPECT_EQ(kv::readTocPath(base), base + "-1.toc");
+    // A dangling link is taken too: cdrdao would write through it.
+    ASSERT_TRUE(QFile::link(dir.path() + "/gone", base + "-1.toc"));
+    QDir().mkpath(base + "-2.toc");
+    EXPECT_EQ(kv::readTocPath(base), base + "-3.toc");
+    // Other names of the folder do not matter.
+    touch(dir.path() + "/disc-3.cue");
+    EXPECT_EQ(kv::readTocPath(base), base + "-3.toc");
+}
+
 namespace {
 
 const QByteArray kProbe = " 1      DATA    4      00:00:00(     0)     64:24:00(289800)\n"
@@ -102,16 +124,24 @@ const QByteArray kProbe = " 1      DATA    4      00:00:00(     0)     64:24:00(
 const QByteArray kAudioProbe = " 1      AUDIO   0      00:00:00(     0)     00:04:00(   300)\n"
                                "Leadout AUDIO   0      00:04:00(   300)\n";
 
-// A read-cd that writes its --datafile (300 MODE1_RAW blocks) and a TOC
-// naming it, prints a position, then ends with `rc` (after `sleep` seconds).
-QByteArray readCdScript(int rc = 0, int sleep = 0, bool writeData = true)
+// A read-cd that, as cdrdao 1.2.4 does, refuses a TOC file that is there
+// before reading anything; else writes its --datafile (300 blocks) and a TOC
+// naming it (an audio TOC with `audio`), prints a position, then ends with
+// `rc` (after `sleep` seconds).
+QByteArray readCdScript(int rc = 0, int sleep = 0, bool writeData = true, bool audio = false)
 {
     QByteArray s = "data=; toc=; prev=\n"
-                   "for a in \"$@\"; do [ \"$prev\" = --datafile ] && data=$a; prev=$a; toc=$a; done\n";
+                   "for a in \"$@\"; do [ \"$prev\" = --datafile ] && data=$a; prev=$a; toc=$a; done\n"
+                   "if [ -e \"$toc\" ]; then\n"
+                   "  echo \"ERROR: File \\\"$toc\\\" exists, will not overwrite.\" >&2; exit 1\n"
+                   "fi\n";
     if (writeData)
         s += "head -c 705600 /dev/zero > \"$data\"\n";
-    s += "printf 'CD_ROM\\n\\nTRACK MODE1_RAW\\nDATAFILE \"%s\"\\n' \"$data\" > \"$toc\"\n"
-         "echo 'Copying data track 1 (MODE1_RAW): start 00:00:00, length 00:04:00 to \"'\"$data\"'\"...'\n"
+    if (audio)
+        s += "printf 'CD_DA\\n\\nTRACK AUDIO\\nFILE \"%s\" 0\\n' \"$data\" > \"$toc\"\n";
+    else
+        s += "printf 'CD_ROM\\n\\nTRACK MODE1_RAW\\nDATAFILE \"%s\"\\n' \"$data\" > \"$toc\"\n";
+    s += "echo 'Copying data track 1 (MODE1_RAW): start 00:00:00, length 00:04:00 to \"'\"$data\"'\"...'\n"
          "echo '00:02:00'\n";
     if (sleep)
         s += "sleep " + QByteArray::number(sleep) + "\n";
@@ -298,6 +328,120 @@ TEST_F(Reading, TocImageWithoutDataTrackAndNamesThatStay)
     EXPECT_TRUE(w->txtStatus->text().startsWith(str("msgReadComplete")));
 }
 
+// A cue read beside an older TOC image of the same name: cdrdao gets a TOC
+// name of its own, the older image stays byte for byte.
+TEST_F(Reading, CueSheetBesideAnOlderTocImage)
+{
+    KV_REQUIRE_TOOL(toc2cue, "toc2cue");
+    startPanel();
+    realToc2cue(toc2cue);
+    const QByteArray oldToc = "CD_DA\n\nTRACK AUDIO\nFILE \"old.dat\" 0\n";
+    const QByteArray oldDat(2352, '\x5a');
+    home.writeFile("read/old.toc", oldToc);
+    home.writeFile("read/old.dat", oldDat);
+    answers({1, d + "/old.cue", int(kv::vbYes)});
+    w->ChangeCurrentMode("AUDIO CD");
+    w->menuItem("mnuReadCD")->trigger();
+    EXPECT_EQ(files(), QStringList({"old.bin", "old.cue", "old.dat", "old.toc"}));
+    EXPECT_EQ(home.readFile("read/old.toc"), oldToc);
+    EXPECT_EQ(home.readFile("read/old.dat"), oldDat);
+    ASSERT_EQ(calls("read-cd").size(), 1);
+    EXPECT_TRUE(calls("read-cd").first().endsWith(" " + d + "/old-1.toc")) << calls("read-cd").first().toStdString();
+    const QByteArray sheet = home.readFile("read/old.cue");
+    EXPECT_TRUE(sheet.contains("FILE \"" + (d + "/old.bin").toUtf8() + "\" BINARY")) << sheet.toStdString();
+    EXPECT_TRUE(logText().endsWith("Copied toc file to cue file format - please use for data only."));
+    EXPECT_EQ(prompts->asked.last().text, str("msgLoadImage"));
+    EXPECT_EQ(w->strFilename, d + "/old.cue");
+}
+
+// A failed cue read offers to delete only what it made.
+TEST_F(Reading, FailedCueReadKeepsOlderFiles)
+{
+    startPanel();
+    const QByteArray oldToc = "CD_ROM\n// older\n";
+    const QByteArray oldDat = "older data";
+    const struct {
+        const char *name;
+        bool older;         // old.toc and old.dat there before
+        QByteArray script;  // the read-cd
+        bool asked;         // msgDeleteImage (answered Yes)
+        QStringList after;
+    } rows[] = {
+        {"nothing read, older image", true,
+         "echo 'ERROR: Cannot setup device SPTI:2,0,0.' >&2; exit 1\n", false, {"old.dat", "old.toc"}},
+        {"partial image, older image", true, readCdScript(1), true, {"old.dat", "old.toc"}},
+        {"no data file, older image", true, readCdScript(0, 0, false), true, {"old.dat", "old.toc"}},
+        {"partial image, its own TOC", false, readCdScript(1), true, {}},
+    };
+    for (const auto &r : rows) {
+        QDir(d).removeRecursively();
+        QDir().mkpath(d);
+        if (r.older) {
+            home.writeFile("read/old.toc", oldToc);
+            home.writeFile("read/old.dat", oldDat);
+        }
+        home.scenario("cdrdao", "read-cd.sh", r.script);
+        answers({1, d + "/old.cue", int(kv::vbYes)});
+        prompts->asked.clear();
+        w->menuItem("mnuReadCD")->trigger();
+        EXPECT_EQ(prompts->asked.last().text == str("msgDeleteImage"), r.asked) << r.name;
+        EXPECT_EQ(files(), r.after) << r.name << ": " << files().join(",").toStdString();
+        if (r.older) {
+            EXPECT_EQ(home.readFile("read/old.toc"), oldToc) << r.name;
+            EXPECT_EQ(home.readFile("read/old.dat"), oldDat) << r.name;
+        }
+        EXPECT_EQ(w->txtStatus->text(), str("msgReadCancelled")) << r.name;
+    }
+
+    // A folder in the TOC image's place cannot be cleared away: cdrdao
+    // refuses it, and nothing is offered for deletion.
+    QDir().mkpath(d + "/x.toc");
+    home.scenario("cdrdao", "read-cd.sh", readCdScript());
+    answers({1, d + "/x.toc", int(kv::vbYes)});
+    prompts->asked.clear();
+    reports.clear();
+    w->menuItem("mnuReadCD")->trigger();
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(logText().contains("ERROR: File \"" + d + "/x.toc\" exists, will not overwrite."))
+        << logText().toStdString();
+    EXPECT_NE(prompts->asked.last().text, str("msgDeleteImage"));
+    EXPECT_TRUE(QFileInfo(d + "/x.toc").isDir());
+    EXPECT_EQ(w->txtStatus->text(), str("msgReadCancelled"));
+}
+
+// The image offered is the one written, whatever the name chosen.
+TEST_F(Reading, OffersTheImageWritten)
+{
+    KV_REQUIRE_TOOL(cdrdao, "cdrdao");
+    startPanel();
+    home.scenario("cdrdao", "toc-info.sh", "exec '" + cdrdao.toUtf8() + "' \"$@\"\n");
+    const struct {
+        const char *name;
+        QByteArray probe;
+        const char *chosen;
+        QStringList after;
+        const char *loaded;
+    } rows[] = {
+        {"audio disc, a cue name", kAudioProbe, "aud.cue", {"aud.dat", "aud.toc"}, "aud.toc"},
+        {"a TOC name in mixed case", kProbe, "mix.Toc", {"mix.dat", "mix.toc"}, "mix.toc"},
+    };
+    for (const auto &r : rows) {
+        QDir(d).removeRecursively();
+        QDir().mkpath(d);
+        home.scenario("cdrdao", "read-toc.out", r.probe);
+        home.scenario("cdrdao", "read-cd.sh", readCdScript(0, 0, true, r.probe == kAudioProbe));
+        answers({1, d + "/" + r.chosen, int(kv::vbYes)});
+        w->strFilename.clear();
+        w->menuItem("mnuReadCD")->trigger();
+        EXPECT_EQ(files(), r.after) << r.name;
+        EXPECT_TRUE(calls("toc2cue").isEmpty()) << r.name;
+        EXPECT_EQ(w->strFilename, d + "/" + r.loaded) << r.name;
+        // Sized by the real toc-info: 300 blocks.
+        EXPECT_TRUE(w->txtStatus->text().startsWith(QString(r.loaded).toUpper() + " (1MB / "))
+            << r.name << ": " << w->txtStatus->text().toStdString();
+    }
+}
+
 TEST_F(Reading, FailedConversionOffersTheTocAndRunsBusy)
 {
     startPanel();
@@ -319,6 +463,15 @@ TEST_F(Reading, FailedConversionOffersTheTocAndRunsBusy)
     EXPECT_FALSE(logText().contains("Copied toc file"));
     EXPECT_EQ(w->strFilename, d + "/disc.toc");
     EXPECT_EQ(w->currentMode, QString("WRITE CD"));
+
+    // Beside an older TOC of the name the TOC written is its own, and stays.
+    home.writeFile("read/old.toc", "older");
+    home.scenario("toc2cue", "old-1.toc.rc", "1");
+    answers({1, d + "/old.cue", int(kv::vbYes)});
+    w->menuItem("mnuReadCD")->trigger();
+    EXPECT_EQ(files(), QStringList({"disc.bin", "disc.toc", "old-1.toc", "old.bin", "old.toc"}));
+    EXPECT_EQ(home.readFile("read/old.toc"), QByteArray("older"));
+    EXPECT_EQ(w->strFilename, d + "/old-1.toc");
 }
 
 TEST_F(Reading, FailedOrCancelledReads)
