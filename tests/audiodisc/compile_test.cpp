@@ -577,3 +577,83 @@ TEST_F(CompileWindow, ChangeTempFolder)
     compile({kv::vbNo});
     EXPECT_EQ(QFileInfo(folder()).absolutePath(), other);
 }
+
+TEST_F(CompileWindow, AGapItsAudioCannotHoldStopsTheCompileBeforeAnythingIsMade)
+{
+    KV_REQUIRE_TOOL(sox, "sox");
+    main.main.blnUseCDText = true;
+    main.main.strFLAC = home.installFake("flac");
+    window();
+    ASSERT_TRUE(w->mnuCDText->isChecked());
+    fakeFlac("b.flac", bytesOf(tone(1)));
+    const QString a = home.path() + "/src/a.wav";
+    const QString b = home.path() + "/src/b.flac";
+    const struct {
+        QString type;
+        const char *pause;
+        const char *box; // null: the gap fits
+    } cases[] = {
+        {kv::kGapPreTrack, "00:01:00", "2: PRE_TRACK 00:01:00"},
+        {kv::kGapPreTrack, "00:02:00", "2: PRE_TRACK 00:02:00"},
+        {kv::kGapPostTrack, "00:02:00", "2: POST_TRACK 00:02:00"},
+        {kv::kGapPostTrack, "00:00:74", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type.toStdString() + " " + c.pause);
+        // What an earlier whole compile left.
+        w->ClearProject();
+        addRecord(rec(a, 1000));
+        compile({kv::vbNo});
+        ASSERT_EQ(files(), QStringList({"CDText.txt", "authored.toc"}));
+
+        kv::AudioObjects t = rec(b, 1000);
+        t.PregapType = c.type;
+        t.Pause = c.pause;
+        addRecord(t);
+        home.clearFakeLog();
+        main.modes.clear();
+        compile({kv::vbNo});
+        if (!c.box) {
+            ASSERT_EQ(boxes().size(), 1) << boxes().join("|").toStdString();
+            EXPECT_TRUE(doneQuestion(boxes()[0]));
+            EXPECT_EQ(home.fakeLog().size(), 1);
+            continue;
+        }
+        EXPECT_EQ(boxes(), QStringList{str("msgTocError") + "\r\n" + c.box});
+        EXPECT_EQ(prompts.service->asked.value(0).buttons, kv::vbExclamation);
+        EXPECT_TRUE(home.fakeLog().isEmpty()) << home.fakeLog().join("|").toStdString();
+        EXPECT_EQ(files(), QStringList()) << files().join("|").toStdString();
+        EXPECT_TRUE(main.modes.isEmpty());
+        EXPECT_TRUE(main.main.strFilename.isEmpty());
+        EXPECT_EQ(w->cmdCompile->text(), w->strCompileCaption);
+        EXPECT_TRUE(w->cmdAddFiles->isEnabled());
+    }
+}
+
+TEST_F(CompileWindow, AStoppedCompileLeavesNeitherTocNorTitleList)
+{
+    main.main.blnUseCDText = true;
+    main.main.strFLAC = home.installFake("flac");
+    window();
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList boxes;
+    } cases[] = {
+        {"a decoder fails", [&] { fakeFlac("b.flac", "RIFF", 1); },
+         {failure(2, 2, home.path() + "/src/b.flac")}},
+        {"cancelled", [&] { w->blnCompileCancel = true; }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->ClearProject();
+        addRecord(rec(home.path() + "/src/a.wav", 6000));
+        addRecord(rec(home.path() + "/src/b.flac", 6000));
+        c.arrange();
+        compile({});
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_TRUE(QFileInfo(folder()).isDir());
+        EXPECT_EQ(files(), QStringList()) << files().join("|").toStdString();
+        EXPECT_FALSE(w->blnCompileCancel);
+    }
+}
