@@ -42,6 +42,36 @@ bool reachesFileEnd(const AudioObjects &t, qint64 startMs, qint64 lengthMs)
     return end > 0 && writtenMs(startMs) + writtenMs(lengthMs) >= end;
 }
 
+// The frames of a time as the TOC writes it.
+qint64 tocFrames(qint64 ms)
+{
+    const QList<QByteArray> fields = tocTime(ms).split(':');
+    return fields.size() == 3 ? fields[0].toLongLong() * 60 * kFramesPerSecond +
+                                    fields[1].toLongLong() * kFramesPerSecond + fields[2].toLongLong()
+                              : 0;
+}
+
+// The length field of the FILE line of row `r` (from 0): none for the whole
+// rest of the file, the Length of a cut track, or the Length less the gap
+// the next track takes from it.
+std::optional<qint64> fileLengthMs(const AudioProject &project, int r)
+{
+    const AudioObjects &t = project.track(r);
+    std::optional<qint64> lengthMs;
+    if (t.Length != t.OrigLength)
+        lengthMs = msfToMs(t.Length);
+    if (r + 1 < project.count()) {
+        const AudioObjects &next = project.track(r + 1);
+        if (next.PregapType == kGapPostTrack)
+            lengthMs = qMax<qint64>(0, msfToMs(t.Length) - msfToMs(next.Pause));
+    }
+    // A length that reaches the file's end would only be refused when the
+    // rounding of times makes it pass the end.
+    if (lengthMs && reachesFileEnd(t, msfToMs(t.Start), *lengthMs))
+        lengthMs.reset();
+    return lengthMs;
+}
+
 bool allDigits(const QString &text)
 {
     for (const QChar c : text)
@@ -115,7 +145,6 @@ QByteArray AuthoredToc::cdText(bool globalText, const QString &title, const QStr
 QByteArray AuthoredToc::tocTrack(int TrackNumber, QString &trackFile)
 {
     const AudioObjects &t = m_project.track(TrackNumber - 1);
-    const int rows = m_project.count();
 
     QByteArray out = "TRACK AUDIO" + kCrLf;
     if (!t.ISRC.isEmpty()) {
@@ -127,21 +156,8 @@ QByteArray AuthoredToc::tocTrack(int TrackNumber, QString &trackFile)
     if (m_cdText)
         out += cdText(false, t.Title, t.Artist);
 
-    // The length field: none for the whole rest of the file, the Length of
-    // a cut track, or the Length less the gap the next track takes from it.
     const qint64 startMs = msfToMs(t.Start);
-    std::optional<qint64> lengthMs;
-    if (t.Length != t.OrigLength)
-        lengthMs = msfToMs(t.Length);
-    if (TrackNumber < rows) {
-        const AudioObjects &next = m_project.track(TrackNumber);
-        if (next.PregapType == kGapPostTrack)
-            lengthMs = qMax<qint64>(0, msfToMs(t.Length) - msfToMs(next.Pause));
-    }
-    // A length that reaches the file's end would only be refused when the
-    // rounding of times makes it pass the end.
-    if (lengthMs && reachesFileEnd(t, startMs, *lengthMs))
-        lengthMs.reset();
+    const std::optional<qint64> lengthMs = fileLengthMs(m_project, TrackNumber - 1);
 
     trackFile = tocFilePath(trackFile.isEmpty() ? t.FullPath : trackFile);
     const QByteArray fileLine = "FILE " + quoteTocPath(trackFile) + ' ' + tocTime(startMs) + ' ' +
@@ -177,6 +193,56 @@ QByteArray AuthoredToc::tocTrack(int TrackNumber, QString &trackFile)
     m_prevEntry = t;
     strPrevTrackFile = trackFile;
     return out;
+}
+
+// --- gaps ---
+
+std::optional<TocProblem> gapMisfit(const AudioProject &project)
+{
+    const int rows = project.count();
+    // The frames of row r's Length; nullopt when no length was read for it
+    // and it is known only once decoded.
+    const auto lengthFrames = [&](int r) -> std::optional<qint64> {
+        const AudioObjects &t = project.track(r);
+        const qint64 ms = msfToMs(t.Length);
+        if (ms == 0 && fileEndMs(t) == 0)
+            return std::nullopt;
+        return tocFrames(ms);
+    };
+    // The frames of the gap that row r takes from the end of row r - 1.
+    const auto postGapFrames = [&](int r) -> qint64 {
+        if (r < 1 || r >= rows || project.track(r).PregapType != kGapPostTrack)
+            return 0;
+        return tocFrames(msfToMs(project.track(r).Pause));
+    };
+
+    for (int r = 0; r < rows; ++r) {
+        const AudioObjects &t = project.track(r);
+        const qint64 gap = tocFrames(msfToMs(t.Pause));
+        if (gap == 0)
+            continue;
+        const TocProblem misfit{r + 1, t.PregapType, t.Pause};
+        if (t.PregapType == kGapPostTrack && r > 0) {
+            // The previous track keeps at least one frame of its own.
+            const std::optional<qint64> prev = lengthFrames(r - 1);
+            if (prev && gap >= *prev)
+                return misfit;
+        } else if (t.PregapType == kGapPreTrack) {
+            // START lies inside what the FILE line plays. A next gap that
+            // does not fit is that row's misfit, not this one's.
+            const std::optional<qint64> own = lengthFrames(r);
+            if (!own || postGapFrames(r + 1) >= *own)
+                continue;
+            qint64 plays = *own;
+            if (const std::optional<qint64> field = fileLengthMs(project, r))
+                plays = tocFrames(*field);
+            else if (fileEndMs(t) > 0)
+                plays = tocFrames(fileEndMs(t)) - tocFrames(msfToMs(t.Start));
+            if (gap >= plays)
+                return misfit;
+        }
+    }
+    return std::nullopt;
 }
 
 // --- CDText.txt ---

@@ -28,10 +28,18 @@ std::optional<QString> validIsrc(const QString &isrc);
 // A value left out of the TOC because cdrdao would refuse it.
 struct TocProblem {
     int track = 0;  // the row (from 1), 0 for the disc
-    QString field;  // "CATALOG" or "ISRC"
+    QString field;  // "CATALOG", "ISRC", or the type of a gap
     QString value;  // as the project holds it
     bool operator==(const TocProblem &) const = default;
 };
+
+// The first row whose gap the audio it is taken from cannot hold, as cdrdao
+// reads the TOC the project gives: a PRE_TRACK gap has to end before the
+// audio its FILE line plays does, and a POST_TRACK gap has to leave the
+// previous track at least one frame. `field` is the gap type, `value` the
+// Pause. nullopt when every gap fits, or where a length is known only once
+// the track is decoded.
+std::optional<TocProblem> gapMisfit(const AudioProject &project);
 
 class AuthoredToc {
 public:

@@ -56,6 +56,16 @@ void removeEntry(const QString &path)
         QFile::remove(path);
 }
 
+// authored.toc and CDText.txt out of the working folder.
+void removeCompiledToc(const QString &folder)
+{
+    for (const char *name : {kAuthoredTocName, kCdTextListName}) {
+        const QString path = joinFolder(folder, QString::fromLatin1(name));
+        if (QFileInfo(path).isFile())
+            QFile::remove(path);
+    }
+}
+
 QString problemsText(const QList<TocProblem> &problems)
 {
     QString text = str(QStringLiteral("msgTocError"));
@@ -192,6 +202,15 @@ void frmAudioCD::compileProject()
         MsgBoxOverMe(str(QStringLiteral("msgAddTracks")), vbInformation);
         return;
     }
+    // A gap its audio cannot hold would only fail at the write: nothing is
+    // decoded, and no TOC of an earlier compile is left to be written.
+    if (const std::optional<TocProblem> misfit = gapMisfit(*m_project)) {
+        if (!main.strTempName.isEmpty())
+            removeCompiledToc(main.strTempName);
+        MsgBoxOverMe(problemsText({*misfit}), vbExclamation);
+        return;
+    }
+
     // 3. and 4.
     const int barValue = pbCopyProgress->value();
     if (m_project->totalUsed > kDiscSeconds &&
@@ -344,12 +363,12 @@ void frmAudioCD::compileProject()
     if (tocWritten && waveGain && !blnCompileCancel && failedRow < 0 && !waveGainFiles.isEmpty())
         doWaveGain(waveGainFiles);
 
-    // 14. Wind-up. Only a whole compile keeps its TOC.
+    // 14. Wind-up. Only a whole compile keeps its TOC and its title list.
     const bool whole = tocWritten && !blnCompileCancel && failedRow < 0;
     if (whole)
         tocWritten = writer.save(folder);
-    else if (QFileInfo(tocPath).isFile())
-        QFile::remove(tocPath);
+    else
+        removeCompiledToc(folder);
     selectRow(0);
     pbCopyProgress->setMaximum(kDiscSeconds);
     pbCopyProgress->setValue(barValue);

@@ -27,12 +27,20 @@ namespace {
 
 QPointer<frmTrackProperties> g_window;
 
-// Caret positions in a time field: the colons, and the tens that take no
-// digit above 5.
+// Caret positions in a time field of two minute digits: the colons, and the
+// tens that take no digit above 5.
 constexpr int kFirstColon = 2;
 constexpr int kSecondColon = 5;
 constexpr int kSecondsTens = 3;
 constexpr int kFramesTens = 6;
+
+// How far a mark of more minute digits ("105:00:00") moves those positions:
+// the digits before its first colon beyond two.
+int minutesShift(const QLineEdit *field)
+{
+    const qsizetype colon = field->text().indexOf(QLatin1Char(':'));
+    return colon > kFirstColon ? int(colon - kFirstColon) : 0;
+}
 
 // The caret of a field: the start of its selection, else the cursor.
 int caretOf(const QLineEdit *field)
@@ -315,10 +323,11 @@ void frmTrackProperties::cmdOK_Click()
     if (row < 0 || !selectedTrack())
         return;
     const QList<RefusedField> refused = saveTrackProperties(*m_project, row, fields());
-    // The fields show what was stored.
+    // The fields show what was stored, as a load shows it.
     const AudioObjects &t = *selectedTrack();
-    txtStartMS->setText(t.Start);
-    txtFinishMS->setText(t.Finish);
+    const TrackPropertyFields stored = trackPropertyFields(t, *m_project);
+    txtStartMS->setText(stored.Start);
+    txtFinishMS->setText(stored.Finish);
     if (!refused.contains(RefusedField::ISRC))
         txtTrackISRC->setText(t.ISRC);
     for (const RefusedField field : refused) {
@@ -533,7 +542,8 @@ bool frmTrackProperties::timeFieldKeyPress(QLineEdit *field, QKeyEvent *event)
     const QChar c = typed.at(0);
     if (typed.size() != 1 || c < QLatin1Char('0') || c > QLatin1Char('9'))
         return true;
-    if (c > QLatin1Char('5') && (caret == kSecondsTens || caret == kFramesTens))
+    const int shift = minutesShift(field);
+    if (c > QLatin1Char('5') && (caret == kSecondsTens + shift || caret == kFramesTens + shift))
         return true;
     // The field types the digit over the selection (at the end it adds it,
     // as far as the field's limit lets it).
@@ -545,7 +555,8 @@ void frmTrackProperties::timeFieldKeyRelease(QLineEdit *field, QKeyEvent *event)
     if (event->isAutoRepeat())
         return;
     const int caret = caretOf(field);
-    if (caret != kFirstColon && caret != kSecondColon)
+    const int shift = minutesShift(field);
+    if (caret != kFirstColon + shift && caret != kSecondColon + shift)
         return;
     field->setCursorPosition(event->key() == Qt::Key_Left ? caret - 1 : caret + 1);
 }

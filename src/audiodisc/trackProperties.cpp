@@ -86,16 +86,30 @@ bool trackPropertiesChanged(const AudioObjects &track, const AudioProject &proje
            || f.AlbumCatalog != project.strAlbumCatalog;
 }
 
+QString markTime(const QString &text)
+{
+    return msToMSF(msfToMs(text));
+}
+
 QList<RefusedField> saveTrackProperties(AudioProject &project, int row, const TrackPropertyFields &f)
 {
     QList<RefusedField> refused;
     AudioObjects &t = project.track(row);
     t.Pause = f.Pause;
-    t.Start = checkTime(f.Start, false);
-    t.Finish = checkTime(f.Finish, false);
-    // Finish - Start; a negative difference is no length.
-    const qint64 ms = qint64(msfToMs(t.Finish)) - msfToMs(t.Start);
-    t.Length = msToMSF(qint32(qBound(qint64(0), ms, qint64(INT32_MAX))));
+    // A mark the user left alone is kept as it was loaded, whatever its form;
+    // an edited one is stored as the time it reads as.
+    const TrackPropertyFields loaded = trackPropertyFields(t, project);
+    const bool startEdited = f.Start != loaded.Start;
+    const bool finishEdited = f.Finish != loaded.Finish;
+    if (startEdited)
+        t.Start = markTime(f.Start);
+    if (finishEdited)
+        t.Finish = markTime(f.Finish);
+    if (startEdited || finishEdited) {
+        // Finish - Start; a negative difference is no length.
+        const qint64 ms = qint64(msfToMs(t.Finish)) - msfToMs(t.Start);
+        t.Length = msToMSF(qint32(qBound(qint64(0), ms, qint64(INT32_MAX))));
+    }
     t.PregapType = f.PregapType;
     t.Title = f.Title;
     t.Artist = f.Artist;

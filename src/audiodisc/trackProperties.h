@@ -10,10 +10,12 @@
 
 namespace kv {
 
-// A time text in the form "mm:ss:ff" ("mm:ss:ff:xx" with `longTime`): the
-// digits of `strTime` in their order, every other character dropped, padded
-// with "0" to 6 (8) digits; digits beyond those are dropped. The fields are
-// not held to their ranges ("99:99:99" stays).
+// The pause field's normaliser: a time text in the form "mm:ss:ff"
+// ("mm:ss:ff:xx" with `longTime`): the digits of `strTime` in their order,
+// every other character dropped, padded with "0" to 6 (8) digits; digits
+// beyond those are dropped. The fields are not held to their ranges
+// ("99:99:99" stays). Never for Mark In or Mark Out, whose minutes may run
+// to three digits and more.
 QString checkTime(const QString &strTime, bool longTime);
 
 // The status bar's title panel: the title whole when shorter than 36
@@ -52,10 +54,16 @@ bool trackPropertiesChanged(const AudioObjects &track, const AudioProject &proje
 // A field that the save left unstored because cdrdao refuses it.
 enum class RefusedField { ISRC, Catalog };
 
-// Stores the fields into the track of `row` and the album texts: Mark In
-// and Mark Out normalised by checkTime, Length = Finish - Start ("00:00:00"
-// when negative), ID3merged from a non-empty title, the ISRC upper-cased;
-// the row then shows the new Pause and Length. An ISRC that is not five
+// A Mark In or Mark Out text as the time it reads as (msfToMs), written
+// "mm:ss:ff" with as many minute digits as it needs: "100:30:00" stays,
+// "1:2:3" becomes "01:02:03", "abc" "00:00:00".
+QString markTime(const QString &text);
+
+// Stores the fields into the track of `row` and the album texts. Mark In
+// and Mark Out are stored as loaded unless they were edited, an edited one
+// through markTime, and then Length = Finish - Start ("00:00:00" when
+// negative); ID3merged from a non-empty title, the ISRC upper-cased; the
+// row then shows the new Pause and Length. An ISRC that is not five
 // letters or digits and seven digits, or a catalog number that is not 13
 // digits, is not stored (an empty one is); those fields come back in order
 // (ISRC, catalog), everything else is stored.

@@ -355,6 +355,12 @@ void frmFreeDB::cmdTracklist_Click()
 {
     if (isBusy())
         return;
+    // Without an entry read in this showing there is nothing to hand back:
+    // the dialog closes as Quit closes it, and no title nor track changes.
+    if (listTracks->count() == 0) {
+        unloadForm();
+        return;
+    }
     if (m_cddb->blnSplitMode)
         getOffsetLengths();
     FreedbResult result;

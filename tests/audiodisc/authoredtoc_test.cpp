@@ -319,3 +319,86 @@ TEST(AuthoredToc, PathsWithAnyCharacterReachCdrdao)
     EXPECT_EQ(kvtest::runProgram(cdrdao, {"toc-info", f.fileName()}, &out), 0) << out.constData();
     EXPECT_TRUE(out.contains("1 tracks, length 00:04:00")) << out.constData();
 }
+
+// Each gap against the audio it is taken from: the check names the first
+// row whose gap does not fit, and exactly those projects give a TOC that the
+// real cdrdao refuses or lays out longer than the project plays (a FILE
+// length of 00:00:00 is the whole rest of the file to cdrdao).
+TEST(AuthoredToc, GapsThatTheirAudioCannotHoldAreNamed)
+{
+    KV_REQUIRE_TOOL(sox, "sox");
+    KV_REQUIRE_TOOL(cdrdao, "cdrdao");
+    const QString one = wavFixture("one.wav", "1");
+    const QString three = wavFixture("three.wav", "3");
+    ASSERT_FALSE(one.isEmpty() || three.isEmpty());
+    const QString pre = kv::kGapPreTrack, post = kv::kGapPostTrack, silence = kv::kGapPregap;
+    const struct Case {
+        const char *name;
+        QList<AudioObjects> rows;
+        std::optional<kv::TocProblem> misfit;
+    } cases[] = {
+        {"pre-track a frame short of the track", {rec(one, 1000, "00:00:74", pre)}, std::nullopt},
+        {"pre-track as long as the track", {rec(one, 1000, "00:01:00", pre)}, kv::TocProblem{1, pre, "00:01:00"}},
+        {"pre-track longer than the track", {rec(one, 1000, "00:02:00", pre)}, kv::TocProblem{1, pre, "00:02:00"}},
+        {"post-track a frame short of the track before",
+         {rec(one, 1000, "00:00:00", silence), rec(three, 3000, "00:00:74", post)},
+         std::nullopt},
+        {"post-track as long as the track before",
+         {rec(one, 1000, "00:00:00", silence), rec(three, 3000, "00:01:00", post)},
+         kv::TocProblem{2, post, "00:01:00"}},
+        {"post-track longer than the track before",
+         {rec(three, 3000, "00:00:00", silence), rec(one, 1000, "00:00:00", silence),
+          rec(three, 3000, "00:02:00", post)},
+         kv::TocProblem{3, post, "00:02:00"}},
+        {"pre-track and the next post-track share the track",
+         {rec(one, 1000, "00:00:37", pre), rec(three, 3000, "00:00:37", post)},
+         std::nullopt},
+        {"pre-track and the next post-track overlap",
+         {rec(one, 1000, "00:00:38", pre), rec(three, 3000, "00:00:37", post)},
+         kv::TocProblem{1, pre, "00:00:38"}},
+        {"the next post-track alone is too long",
+         {rec(one, 1000, "00:00:10", pre), rec(three, 3000, "00:01:00", post)},
+         kv::TocProblem{2, post, "00:01:00"}},
+        {"a cut piece holds a pre-track gap of its own length less a frame",
+         {rec(three, 3000, "00:00:74", pre, "00:01:00", "00:01:00")},
+         std::nullopt},
+        {"a cut piece is shorter than its pre-track gap",
+         {rec(three, 3000, "00:01:00", pre, "00:01:00", "00:01:00")},
+         kv::TocProblem{1, pre, "00:01:00"}},
+        {"silence and a post-track on row 1 take no audio",
+         {rec(one, 1000, "00:02:00", post), rec(one, 1000, "00:02:00", silence)},
+         std::nullopt},
+    };
+    QTemporaryDir work;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioProject p;
+        for (const AudioObjects &t : c.rows)
+            p.addTrack(t, false);
+        EXPECT_EQ(kv::gapMisfit(p), c.misfit);
+
+        QFile f(work.filePath("t.toc"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(compile(p, false));
+        f.close();
+        QByteArray out;
+        const int rc = kvtest::runProgram(cdrdao, {"show-toc", f.fileName()}, &out);
+        // The disc's end in frames: the gaps inside the audio add nothing.
+        qint64 frames = 0;
+        for (const AudioObjects &t : c.rows) {
+            frames += kv::msfToMs(t.Length) * 75 / 1000;
+            if (t.PregapType == silence || (t.PregapType == post && &t == &c.rows.first()))
+                frames += kv::msfToMs(t.Pause) * 75 / 1000;
+        }
+        const qsizetype end = out.lastIndexOf("END ");
+        const QByteArray endFrames = end < 0 ? QByteArray() : out.mid(out.indexOf('(', end) + 1).split(')').value(0);
+        const bool refused = rc != 0 || out.contains("ERROR") || endFrames.trimmed().toLongLong() != frames;
+        EXPECT_EQ(refused, c.misfit.has_value()) << frames << "\n" << out.constData();
+    }
+
+    // A source whose length is known only once decoded is not judged.
+    AudioProject unknown;
+    unknown.addTrack(rec("/m/a.mpc", 0, "00:02:00", pre), false);
+    unknown.addTrack(rec("/m/b.ape", 0, "00:02:00", post), false);
+    EXPECT_EQ(kv::gapMisfit(unknown), std::nullopt);
+}

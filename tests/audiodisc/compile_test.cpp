@@ -3,6 +3,7 @@
 // slow, and the checks that come before anything is made.
 #include "audiodisc/authoredToc.h"
 #include "audiodisc/frmAudioCD.h"
+#include "audiodisc/frmTrackProperties.h"
 #include "common/CRC32.h"
 #include "common/cdtime.h"
 #include "common/tocstrings.h"
@@ -12,14 +13,17 @@
 
 #include "support/fakemainwindow.h"
 #include "support/testsupport.h"
+#include "trackfixtures.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -576,4 +580,173 @@ TEST_F(CompileWindow, ChangeTempFolder)
     // The next compile makes a new folder in the new place.
     compile({kv::vbNo});
     EXPECT_EQ(QFileInfo(folder()).absolutePath(), other);
+}
+
+TEST_F(CompileWindow, AGapItsAudioCannotHoldStopsTheCompileBeforeAnythingIsMade)
+{
+    KV_REQUIRE_TOOL(sox, "sox");
+    main.main.blnUseCDText = true;
+    main.main.strFLAC = home.installFake("flac");
+    window();
+    ASSERT_TRUE(w->mnuCDText->isChecked());
+    fakeFlac("b.flac", bytesOf(tone(1)));
+    const QString a = home.path() + "/src/a.wav";
+    const QString b = home.path() + "/src/b.flac";
+    const struct {
+        QString type;
+        const char *pause;
+        const char *box; // null: the gap fits
+    } cases[] = {
+        {kv::kGapPreTrack, "00:01:00", "2: PRE_TRACK 00:01:00"},
+        {kv::kGapPreTrack, "00:02:00", "2: PRE_TRACK 00:02:00"},
+        {kv::kGapPostTrack, "00:02:00", "2: POST_TRACK 00:02:00"},
+        {kv::kGapPostTrack, "00:00:74", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type.toStdString() + " " + c.pause);
+        // What an earlier whole compile left.
+        w->ClearProject();
+        addRecord(rec(a, 1000));
+        compile({kv::vbNo});
+        ASSERT_EQ(files(), QStringList({"CDText.txt", "authored.toc"}));
+
+        kv::AudioObjects t = rec(b, 1000);
+        t.PregapType = c.type;
+        t.Pause = c.pause;
+        addRecord(t);
+        home.clearFakeLog();
+        main.modes.clear();
+        compile({kv::vbNo});
+        if (!c.box) {
+            ASSERT_EQ(boxes().size(), 1) << boxes().join("|").toStdString();
+            EXPECT_TRUE(doneQuestion(boxes()[0]));
+            EXPECT_EQ(home.fakeLog().size(), 1);
+            continue;
+        }
+        EXPECT_EQ(boxes(), QStringList{str("msgTocError") + "\r\n" + c.box});
+        EXPECT_EQ(prompts.service->asked.value(0).buttons, kv::vbExclamation);
+        EXPECT_TRUE(home.fakeLog().isEmpty()) << home.fakeLog().join("|").toStdString();
+        EXPECT_EQ(files(), QStringList()) << files().join("|").toStdString();
+        EXPECT_TRUE(main.modes.isEmpty());
+        EXPECT_TRUE(main.main.strFilename.isEmpty());
+        EXPECT_EQ(w->cmdCompile->text(), w->strCompileCaption);
+        EXPECT_TRUE(w->cmdAddFiles->isEnabled());
+    }
+}
+
+TEST_F(CompileWindow, AStoppedCompileLeavesNeitherTocNorTitleList)
+{
+    main.main.blnUseCDText = true;
+    main.main.strFLAC = home.installFake("flac");
+    window();
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList boxes;
+    } cases[] = {
+        {"a decoder fails", [&] { fakeFlac("b.flac", "RIFF", 1); },
+         {failure(2, 2, home.path() + "/src/b.flac")}},
+        {"cancelled", [&] { w->blnCompileCancel = true; }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->ClearProject();
+        addRecord(rec(home.path() + "/src/a.wav", 6000));
+        addRecord(rec(home.path() + "/src/b.flac", 6000));
+        c.arrange();
+        compile({});
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_TRUE(QFileInfo(folder()).isDir());
+        EXPECT_EQ(files(), QStringList()) << files().join("|").toStdString();
+        EXPECT_FALSE(w->blnCompileCancel);
+    }
+}
+
+// A recording of 105 minutes through the track properties and the compile:
+// a Save that changed only the title leaves every time as it was, a Mark Out
+// typed past 99 minutes is kept whole, and cdrdao takes the TOC written.
+TEST_F(CompileWindow, TimesPastNinetyNineMinutesSurviveTrackPropertiesAndTheToc)
+{
+    KV_REQUIRE_TOOL(cdrdao, "cdrdao");
+    QDir().mkpath(home.path() + "/src");
+    const QString concert = home.path() + "/src/concert.wav";
+    ASSERT_TRUE(tracktest::sparseWav(concert, 105 * 60));
+    window();
+    w->addTrack(concert, "", "00:00:00", ""); // as Add Files adds it
+    w->updateTotalTime();
+    ASSERT_EQ(w->project().count(), 1);
+    const kv::AudioObjects before = w->project().track(0);
+    EXPECT_EQ(before.Finish, QString("105:00:00"));
+    EXPECT_EQ(before.Length, QString("105:00:00"));
+    EXPECT_DOUBLE_EQ(w->project().totalUsed, 6300.0);
+    w->setCurrentRow(0);
+
+    // Runs the track properties command with `script` once its dialog shows.
+    const auto properties = [&](const std::function<void(kv::frmTrackProperties *)> &script) {
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!kv::trackPropertiesWindowLoaded() || !kv::trackPropertiesWindow()->isVisible())
+                return;
+            poll.stop();
+            shown = true;
+            kv::frmTrackProperties *d = kv::trackPropertiesWindow();
+            script(d);
+            if (kv::trackPropertiesWindowLoaded())
+                kv::unload_frmTrackProperties();
+        });
+        poll.start();
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the dialog did not close";
+            kv::unload_frmTrackProperties();
+        });
+        watchdog.start(30000);
+        prompts.service->asked.clear();
+        w->mnuProperties->trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join("|").toStdString();
+    };
+
+    properties([](kv::frmTrackProperties *d) {
+        EXPECT_EQ(d->txtStartMS->text(), QString("00:00:00"));
+        EXPECT_EQ(d->txtFinishMS->text(), QString("105:00:00"));
+        d->txtTrackTitle->setText("Concert");
+        d->cmdOK->click();
+        d->cmdCancel->click();
+    });
+    const kv::AudioObjects &t = w->project().track(0);
+    EXPECT_EQ(t.Title, QString("Concert"));
+    EXPECT_EQ(t.Start, before.Start);
+    EXPECT_EQ(t.Finish, before.Finish);
+    EXPECT_EQ(t.Length, before.Length);
+    EXPECT_EQ(w->project().row(0).length, QString("105:00:00"));
+    EXPECT_DOUBLE_EQ(w->project().totalUsed, 6300.0);
+    EXPECT_EQ(w->statusPanelText(1), str("msgTotalTime") + kv::formatDuration(6300));
+
+    properties([](kv::frmTrackProperties *d) {
+        d->txtFinishMS->setFocus();
+        d->txtFinishMS->setCursorPosition(0);
+        QTest::keyClicks(d->txtFinishMS, "1003000");
+        EXPECT_EQ(d->txtFinishMS->text(), QString("100:30:00"));
+        d->cmdOK->click();
+        d->cmdCancel->click();
+    });
+    EXPECT_EQ(t.Finish, QString("100:30:00"));
+    EXPECT_EQ(t.Length, QString("100:30:00"));
+    EXPECT_EQ(w->project().row(0).length, QString("100:30:00"));
+    EXPECT_DOUBLE_EQ(w->project().totalUsed, 6030.0);
+
+    // Over 80 minutes: the question, then the done question.
+    compile({kv::vbOK, kv::vbNo});
+    ASSERT_EQ(boxes().size(), 2) << boxes().join("|").toStdString();
+    EXPECT_EQ(boxes()[0], str("msgOver80Mins"));
+    EXPECT_TRUE(doneQuestion(boxes()[1]));
+    const QByteArray text = bytesOf(toc());
+    EXPECT_TRUE(text.contains("FILE " + kv::quoteTocPath(concert) + " 00:00:00 100:30:00\r\n")) << text.constData();
+    QByteArray out;
+    EXPECT_EQ(kvtest::runProgram(cdrdao, {"toc-info", toc()}, &out), 0) << out.constData();
+    EXPECT_TRUE(out.contains("1 tracks, length 100:30:00")) << out.constData();
 }

@@ -49,6 +49,35 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// A WAV header for `seconds` of CD audio, the file grown sparse to its size.
+inline bool sparseWav(const QString &path, qint64 seconds)
+{
+    const quint32 data = quint32(seconds * 176400);
+    QByteArray h;
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            h.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) {
+        h.append(char(v & 0xFF));
+        h.append(char(v >> 8));
+    };
+    h.append("RIFF");
+    u32(36 + data);
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(176400);
+    u16(4);
+    u16(16);
+    h.append("data");
+    u32(data);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(h) == h.size() && f.resize(h.size() + data);
+}
+
 // The audio window on a fake main window whose MP3 decoder is there and
 // whose Ogg decoder is not; what the track list readers were handed is kept.
 struct TrackWindowTest : ::testing::Test {

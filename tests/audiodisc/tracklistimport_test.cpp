@@ -3,6 +3,7 @@
 // and read.
 #include "audiodisc/authoredToc.h"
 #include "audiodisc/trackListImport.h"
+#include "audiodisc/trackSplit.h"
 #include "common/cdtime.h"
 
 #include "trackfixtures.h"
@@ -59,35 +60,6 @@ QStringList layout(const QString &cdrdao, const QString &path)
     if (rc != 0 || out.contains("ERROR"))
         lines << "failed: " + QString::fromUtf8(out);
     return lines;
-}
-
-// A WAV header for `seconds` of CD audio, the file grown sparse to its size.
-bool sparseWav(const QString &path, qint64 seconds)
-{
-    const quint32 data = quint32(seconds * 176400);
-    QByteArray h;
-    auto u32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            h.append(char((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](quint16 v) {
-        h.append(char(v & 0xFF));
-        h.append(char(v >> 8));
-    };
-    h.append("RIFF");
-    u32(36 + data);
-    h.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(44100);
-    u32(176400);
-    u16(4);
-    u16(16);
-    h.append("data");
-    u32(data);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(h) == h.size() && f.resize(h.size() + data);
 }
 
 struct ImportTest : TrackWindowTest {
@@ -372,7 +344,7 @@ TEST_F(ImportTest, CueSheetsAsCdrdaoReadsThem)
 
     // The worked example: three tracks of a ten-minute recording.
     w->ClearProject();
-    ASSERT_TRUE(sparseWav(path("album.wav"), 600));
+    ASSERT_TRUE(tracktest::sparseWav(path("album.wav"), 600));
     sheet("album.cue", "FILE \"album.wav\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
                        "    INDEX 00 03:58:20\n    INDEX 01 04:00:20\n  TRACK 03 AUDIO\n    INDEX 01 08:00:00\n");
     w->importCUEFile(path("album.cue"));
@@ -380,6 +352,59 @@ TEST_F(ImportTest, CueSheetsAsCdrdaoReadsThem)
                                     "album.wav|03:58:20|04:01:55|00:02:00|PRE_TRACK|||",
                                     "album.wav|08:00:00|02:00:00|00:00:00|PREGAP|||"}));
     EXPECT_EQ(layout(cdrdao, path("album.cue")), authored("album-authored.toc"));
+}
+
+// A concert of 105 minutes: every time past 99 minutes keeps its three
+// minute digits in the rows, in the TOC written from them and in the TOC read
+// back, whether the tracks came from a cue sheet or from a split.
+TEST_F(ImportTest, TimesPastNinetyNineMinutesStayWhole)
+{
+    KV_REQUIRE_TOOL(cdrdao, "cdrdao");
+    ASSERT_TRUE(tracktest::sparseWav(path("concert.wav"), 105 * 60));
+    auto authored = [&](const QString &name) {
+        const QString p = path(name);
+        EXPECT_TRUE(tracktest::writeFile(p, author(w->project(), false)));
+        QByteArray out;
+        EXPECT_EQ(kvtest::runProgram(cdrdao, {"toc-info", p}, &out, dir.path()), 0) << out.constData();
+        return layout(cdrdao, p);
+    };
+    const QStringList wanted = {"concert.wav|00:00:00|99:58:00|00:00:00|PREGAP|||",
+                                "concert.wav|99:58:00|05:02:00|00:02:00|PRE_TRACK|||"};
+
+    // From a cue sheet (cdrdao's own cue reader stops at two minute digits,
+    // "String too long"; its TOC reader does not).
+    sheet("concert.cue", "FILE \"concert.wav\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                         "  TRACK 02 AUDIO\n    INDEX 00 99:58:00\n    INDEX 01 100:00:00\n");
+    w->importCUEFile(path("concert.cue"));
+    EXPECT_EQ(rows(w), wanted);
+    EXPECT_EQ(column(w, 2), (QStringList{"99:58:00", "05:02:00"}));
+    EXPECT_EQ(authored("concert-cue.toc"),
+              (QStringList{"TRACK  1  Mode AUDIO:", "START  00:00:00(     0)", "END    99:58:00(449850)",
+                           "TRACK  2  Mode AUDIO:", "PREGAP 00:02:00(   150)", "START  100:00:00(450000)",
+                           "END    105:00:00(472500)"}));
+
+    // The TOC written from those rows reads back into the same rows.
+    w->ClearProject();
+    w->importTOCFile(path("concert-cue.toc"));
+    EXPECT_EQ(rows(w), wanted);
+
+    // Split at a database entry's lengths: pieces start past 99 minutes.
+    w->ClearProject();
+    w->addTrack(path("concert.wav"), "", "00:00:00", "");
+    ASSERT_EQ(w->project().count(), 1);
+    EXPECT_EQ(w->project().track(0).Length, QString("105:00:00"));
+    ASSERT_TRUE(kv::splitTrack(w->project(), 0, {"100:30:00", "04:30:00"}, [](const QString &, int) { return 1; }));
+    ASSERT_EQ(w->project().count(), 2);
+    const kv::AudioObjects &second = w->project().track(1);
+    EXPECT_EQ(second.Start, QString("100:30:00"));
+    EXPECT_EQ(second.Finish, QString("105:00:00"));
+    EXPECT_EQ(second.Length, QString("04:30:00"));
+    EXPECT_EQ(w->project().track(0).Finish, QString("100:30:00"));
+    // The first piece keeps the recording's gap of silence.
+    EXPECT_EQ(authored("concert-split.toc"),
+              (QStringList{"TRACK  1  Mode AUDIO:", "PREGAP 00:02:00(   150)", "START  00:02:00(   150)",
+                           "END    100:32:00(452400)", "TRACK  2  Mode AUDIO:", "START  100:32:00(452400)",
+                           "END    105:02:00(472650)"}));
 }
 
 TEST_F(ImportTest, AuthoredTocReadsBackByteForByte)

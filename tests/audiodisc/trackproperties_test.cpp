@@ -112,13 +112,77 @@ TEST(TrackPropertiesSave, MarksAreNormalisedAndALengthIsNeverNegative)
     f.Finish = "00:00:001";
     kv::saveTrackProperties(p, 0, f);
     EXPECT_EQ(p.track(0).Start, QString("00:00:00"));
-    EXPECT_EQ(p.track(0).Finish, QString("00:00:00"));
-    EXPECT_EQ(p.track(0).Length, QString("00:00:00"));
+    // Stored as the time the clamps read it as: frame 001.
+    EXPECT_EQ(p.track(0).Finish, QString("00:00:01"));
+    EXPECT_EQ(p.track(0).Length, QString("00:00:01"));
 
     f.Start = "02:00:00";
     f.Finish = "01:00:00";
     kv::saveTrackProperties(p, 0, f);
     EXPECT_EQ(p.track(0).Length, QString("00:00:00"));
+}
+
+TEST(TrackPropertiesText, MarkTimeKeepsEveryMinuteDigit)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"105:00:00", "105:00:00"}, {"100:30:00", "100:30:00"}, {"1000:00:74", "1000:00:74"},
+        {"1:2:3", "01:02:03"},      {"00:99:00", "01:39:00"},   {"abc", "00:00:00"},
+        {"", "00:00:00"},           {"5", "05:00:00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kv::markTime(c.in), QString(c.out)) << c.in;
+}
+
+// Marks the user did not edit are stored as loaded, whatever their form, and
+// the length stays; an edited mark keeps all its minute digits.
+TEST(TrackPropertiesSave, MarksNotEditedStayAsLoaded)
+{
+    const struct {
+        const char *name;
+        const char *start, *finish, *length; // as loaded
+        const char *editStart, *editFinish;  // null: not edited
+        const char *wantStart, *wantFinish, *wantLength;
+    } cases[] = {
+        {"105 minutes, title only", "00:00:00", "105:00:00", "105:00:00", nullptr, nullptr, "00:00:00", "105:00:00",
+         "105:00:00"},
+        {"a split piece past 99 minutes", "100:00:00", "105:00:00", "05:00:00", nullptr, nullptr, "100:00:00",
+         "105:00:00", "05:00:00"},
+        {"a sheet's own form", "1:02:03", "2:00:00", "00:57:72", nullptr, nullptr, "1:02:03", "2:00:00",
+         "00:57:72"},
+        {"Mark Out typed past 99 minutes", "00:00:00", "105:00:00", "105:00:00", nullptr, "100:30:00", "00:00:00",
+         "100:30:00", "100:30:00"},
+        {"Mark In typed, Mark Out kept", "00:00:00", "105:00:00", "105:00:00", "101:00:00", nullptr, "101:00:00",
+         "105:00:00", "04:00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioProject p;
+        AudioObjects t = makeTrack(c.length, "00:02:00", kv::kGapPregap);
+        t.Start = c.start;
+        t.Finish = c.finish;
+        t.OrigLength = "105:00:00";
+        p.addTrack(t, false);
+        const double total = p.updateTotalTime();
+        TrackPropertyFields f = kv::trackPropertyFields(p.track(0), p);
+        f.Title = "Edited";
+        if (c.editStart)
+            f.Start = c.editStart;
+        if (c.editFinish)
+            f.Finish = c.editFinish;
+        kv::saveTrackProperties(p, 0, f);
+        EXPECT_EQ(p.track(0).Start, QString(c.wantStart));
+        EXPECT_EQ(p.track(0).Finish, QString(c.wantFinish));
+        EXPECT_EQ(p.track(0).Length, QString(c.wantLength));
+        EXPECT_EQ(p.row(0).length, QString(c.wantLength));
+        EXPECT_EQ(p.track(0).Title, QString("Edited"));
+        if (!c.editStart && !c.editFinish) {
+            EXPECT_DOUBLE_EQ(p.updateTotalTime(), total);
+        }
+        // Saved fields read back as no change.
+        EXPECT_FALSE(kv::trackPropertiesChanged(p.track(0), p, kv::trackPropertyFields(p.track(0), p)));
+    }
 }
 
 TEST(TrackPropertiesSave, MergedTitle)

@@ -339,6 +339,54 @@ TEST_F(TrackPropertiesTest, PasteIntoThePauseIsNormalised)
     EXPECT_EQ(w->txtStartMS->text(), QString("00:00:00"));
 }
 
+TEST_F(TrackPropertiesTest, MarksPastNinetyNineMinutesShowWholeAndTypeOverTheirDigits)
+{
+    AudioObjects &t = project.track(0);
+    t.Finish = t.Length = t.OrigLength = "105:00:00";
+    open(0);
+    for (QLineEdit *field : {w->txtStartMS, w->txtFinishMS}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_EQ(w->txtFinishMS->text(), QString("105:00:00"));
+        // Every character is in view.
+        field->setText("105:00:00");
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->contentsRect().width() - 4);
+
+        // Typed from the start: the caret hops the colons where they are.
+        field->setCursorPosition(0);
+        const struct {
+            Qt::Key key;
+            const char *text;
+            int caret;
+        } keys[] = {
+            {Qt::Key_1, "105:00:00", 1}, {Qt::Key_0, "105:00:00", 2}, {Qt::Key_0, "100:00:00", 4},
+            {Qt::Key_6, "100:00:00", 4}, {Qt::Key_3, "100:30:00", 5}, {Qt::Key_0, "100:30:00", 7},
+            {Qt::Key_9, "100:30:00", 7}, {Qt::Key_1, "100:30:10", 8}, {Qt::Key_7, "100:30:17", 9},
+        };
+        for (const auto &k : keys) {
+            QTest::keyClick(field, k.key);
+            EXPECT_EQ(field->text(), QString(k.text)) << k.key;
+            // A refused digit leaves the character after the caret selected.
+            const int caret = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+            EXPECT_EQ(caret, k.caret) << k.key;
+        }
+        // Left steps back over the colon before the seconds.
+        field->setCursorPosition(4);
+        QTest::keyClick(field, Qt::Key_Left);
+        EXPECT_EQ(field->cursorPosition(), 2);
+    }
+    w->txtStartMS->setText("00:00:00");
+    w->txtFinishMS->setText("100:30:00");
+    leave(w->txtFinishMS);
+    EXPECT_EQ(w->txtFinishMS->text(), QString("100:30:00"));
+    w->cmdOK->click();
+    EXPECT_EQ(t.Finish, QString("100:30:00"));
+    EXPECT_EQ(t.Length, QString("100:30:00"));
+    EXPECT_EQ(project.row(0).length, QString("100:30:00"));
+    EXPECT_EQ(w->txtFinishMS->text(), QString("100:30:00"));
+    w->cmdCancel->click();
+    EXPECT_TRUE(prompts.service->asked.isEmpty());
+}
+
 TEST_F(TrackPropertiesTest, LeavingAMarkHoldsItInsideTheTrack)
 {
     const struct {

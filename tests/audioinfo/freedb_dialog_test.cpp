@@ -161,11 +161,8 @@ TEST_F(FreeDBTest, EachShowingReturnsOnlyItsOwnExport)
     EXPECT_FALSE(query([&] { dlg->cmdQuit->click(); }));
     // Closed by its close box while idle: nothing either.
     EXPECT_FALSE(query([&] { EXPECT_TRUE(dlg->close()); }));
-    // Export before any read: the disc's two empty texts.
-    const auto empty = query([&] { dlg->cmdTracklist->click(); });
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(column(*empty, 0), QStringList{QString()});
-    EXPECT_EQ(column(*empty, 1), QStringList{QString()});
+    // Export before any read: nothing to hand back, and the dialog closes.
+    EXPECT_FALSE(query([&] { dlg->cmdTracklist->click(); }));
     // Every showing loaded the dialog anew and looked the disc up once.
     EXPECT_EQ(cddb.count(QStringLiteral("cddb query 1a025803 3 150 13650 28650 602 ")), 4);
 }

@@ -124,3 +124,77 @@ TEST(FreeDBSplit, ExportCutsTheRecordingAndReturnsTheTitles)
     kv::unloadAudioCDWindow();
     kv::resetDefaultStrings();
 }
+
+// An entry read in an earlier showing and not exported: Export in the next
+// showing, before anything was read there, cuts nothing and returns nothing.
+TEST(FreeDBSplit, ExportWithoutAnEntryOfItsOwnCutsNothing)
+{
+    kvtest::TestHome home;
+    kvtest::UseService<kv::ScriptedPromptService> prompts;
+    kvtest::FakeMainWindow main;
+    kv::resetDefaultStrings();
+    main.main.setStartupDefaults(home.path(), home.path());
+    main.main.strFreedbEmail = QStringLiteral("user@example.org");
+    kvtest::FakeCddbServer cddb;
+    kvtest::FakeCddbServer web;
+    web.http = true;
+    main.main.strServerList = cddb.address() + QLatin1Char('|');
+    KV_REQUIRE_TOOL(toc2cddb, "toc2cddb");
+    QByteArray entry = kvtest::toc2cddbEntry({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
+                                             nullptr, {13500, 15000, 16500});
+    entry.replace("\n", "\r\n");
+    cddb.answer(QStringLiteral("cddb read misc 1a025803"),
+                {"210 misc 1a025803 CD database entry follows (until terminating `.')\r\n" + entry + ".\r\n"});
+    web.httpReply = {"HTTP/1.1 200 OK\r\n\r\n<tr><td><a href=\"http://" + web.address().toUtf8() +
+                     "/freedb_search_fmt.php?cat=misc&id=1a025803\">Some Artist / Some Title</a></td></tr>\n"};
+    kv::frmAudioCD *w = kv::audioCDWindow();
+    kv::AudioObjects t;
+    t.Text = QStringLiteral("a.wav");
+    t.FullPath = home.path() + QStringLiteral("/a.wav");
+    t.Pause = QStringLiteral("00:00:00");
+    t.Start = QStringLiteral("00:00:00");
+    t.PregapType = kv::kGapPregap;
+    t.Millisecs = 602000;
+    t.Finish = t.Length = t.OrigLength = QStringLiteral("10:02:00");
+    w->project().addTrack(t, false);
+    w->setCurrentRow(0);
+
+    kv::frmFreeDB dlg;
+    dlg.webHost() = web.address();
+    // First showing: the entry is read, then the dialog quits. Second: no
+    // search words, so nothing is read, and Export.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        prompts.service->answers = {first ? QStringLiteral("some title") : QString()};
+        int stage = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // Without a search no exchange has run: Cancel still reads "&Cancel".
+            if (!dlg.isVisible() || dlg.isBusy() || (first && dlg.cmdQuit->text() != QLatin1String("&Quit")))
+                return;
+            if (!first) {
+                stage = 2;
+                EXPECT_EQ(dlg.listTracks->count(), 0);
+                dlg.cmdTracklist->click();
+            } else if (stage == 0 && dlg.listAlbums->topLevelItemCount() == 1) {
+                stage = 1;
+                dlg.cmdGetTracks->click();
+            } else if (stage == 1 && dlg.listTracks->count() == 3) {
+                stage = 2;
+                dlg.cmdQuit->click();
+            }
+        });
+        poll.start();
+        kvtest::DialogWatchdog watchdog([&] { dlg.unloadForm(); });
+        EXPECT_FALSE(dlg.GetTrackLengths());
+        poll.stop();
+        EXPECT_EQ(stage, 2);
+        ASSERT_EQ(w->project().count(), 1);
+        EXPECT_EQ(w->project().track(0).Finish, QStringLiteral("10:02:00"));
+        EXPECT_EQ(w->project().row(0).label, QStringLiteral("a.wav"));
+    }
+    EXPECT_EQ(cddb.count(QStringLiteral("cddb read misc 1a025803")), 1);
+    kv::unloadAudioCDWindow();
+    kv::resetDefaultStrings();
+}

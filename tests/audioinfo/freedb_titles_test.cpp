@@ -8,6 +8,7 @@
 #include "support/fakemainwindow.h"
 
 #include <QAction>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -115,6 +116,108 @@ TEST(FreeDBTitles, TheButtonLooksTheProjectUpAndTakesTheExportedTitles)
     }
     EXPECT_EQ(cddb.count(QStringLiteral("cddb query 1a025803 3 150 13650 28650 602 ")), 2);
     EXPECT_EQ(cddb.count(QStringLiteral("cddb read rock 1a025803")), 1);
+    kv::unload_frmFreeDB();
+    kv::unloadAudioCDWindow();
+    kv::resetDefaultStrings();
+}
+
+// Export when the lookup found no entry, or before the entry was read: the
+// project keeps every title it had, and the next compile writes them.
+TEST(FreeDBTitles, ExportWithoutAnEntryChangesNoTitle)
+{
+    kvtest::TestHome home;
+    kvtest::UseService<kv::ScriptedPromptService> prompts;
+    kvtest::FakeMainWindow main;
+    kv::resetDefaultStrings();
+    main.main.setStartupDefaults(home.path(), home.path());
+    main.main.strTempFolder = home.path() + QStringLiteral("/temp");
+    main.main.strFreedbEmail = QStringLiteral("user@example.org");
+    kvtest::FakeCddbServer cddb;
+    main.main.strServerList = cddb.address() + QLatin1Char('|');
+
+    kv::frmAudioCD *w = kv::audioCDWindow();
+    for (int i = 1; i <= 2; ++i) {
+        kv::AudioObjects t;
+        t.Text = QStringLiteral("t%1.wav").arg(i);
+        t.FullPath = home.path() + QLatin1Char('/') + t.Text;
+        t.Pause = QStringLiteral("00:00:00");
+        t.PregapType = kv::kGapPregap;
+        t.Start = QStringLiteral("00:00:00");
+        t.Finish = t.Length = t.OrigLength = QStringLiteral("03:00:00");
+        t.Millisecs = 180000;
+        t.Title = t.ID3merged = QStringLiteral("Song %1").arg(i);
+        t.Artist = QStringLiteral("Singer %1").arg(i);
+        t.Album = QStringLiteral("Tag Album");
+        w->project().addTrack(t, false);
+    }
+    w->mnuCDText->setChecked(true);
+
+    const struct {
+        const char *name;
+        QByteArray query; // the server's answer
+        bool cancel;      // the user ends the wait for more
+        int albums;       // rows listed when Export is pressed
+    } cases[] = {
+        {"no match for the disc ID", "202 No match for disc ID 1a025803.\r\n", false, 1},
+        // A wording the client does not know: it waits until Cancel.
+        {"no match found, cancelled", "202 No match found\r\n", true, 0},
+        {"matches, none read", kMatches, false, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The album texts as typed in the track properties.
+        w->project().strAlbumTitle = QStringLiteral("Typed Album");
+        w->project().strAlbumArtist = QStringLiteral("Typed Artist");
+        cddb.answer(QStringLiteral("cddb query"), {c.query});
+        bool exported = false;
+        bool cancelled = false;
+        const int queries = cddb.received.filter(QStringLiteral("cddb query")).size();
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!kv::freeDBWindowLoaded())
+                return;
+            kv::frmFreeDB *dlg = kv::freeDBWindow();
+            if (c.cancel && !cancelled && dlg->isBusy() &&
+                cddb.received.filter(QStringLiteral("cddb query")).size() > queries) {
+                cancelled = true;
+                QTimer::singleShot(200, dlg->cmdQuit, &QPushButton::click);
+                return;
+            }
+            if (!dlg->isVisible() || dlg->isBusy() || dlg->cmdQuit->text() != QLatin1String("&Quit") || exported)
+                return;
+            EXPECT_EQ(dlg->listAlbums->topLevelItemCount(), c.albums);
+            EXPECT_EQ(dlg->listTracks->count(), 0);
+            exported = true;
+            dlg->cmdTracklist->click();
+        });
+        poll.start();
+        kvtest::DialogWatchdog watchdog([&] { kv::freeDBWindow()->unloadForm(); });
+        w->cmdFreedb->click();
+        poll.stop();
+
+        EXPECT_TRUE(exported);
+        EXPECT_EQ(cancelled, c.cancel);
+        EXPECT_FALSE(kv::freeDBWindow()->isVisible());
+        const kv::AudioProject &p = w->project();
+        EXPECT_EQ(field(p, &kv::AudioObjects::Title), (QStringList{"Song 1", "Song 2"}));
+        EXPECT_EQ(field(p, &kv::AudioObjects::Artist), (QStringList{"Singer 1", "Singer 2"}));
+        EXPECT_EQ(field(p, &kv::AudioObjects::Album), (QStringList{"Tag Album", "Tag Album"}));
+        EXPECT_EQ(labels(p), (QStringList{"Song 1", "Song 2"}));
+        EXPECT_EQ(p.strAlbumTitle, QStringLiteral("Typed Album"));
+        EXPECT_EQ(p.strAlbumArtist, QStringLiteral("Typed Artist"));
+
+        // The next compile keeps them.
+        prompts.service->answers = {int(kv::vbNo)};
+        prompts.service->asked.clear();
+        w->cmdCompile->click();
+        ASSERT_EQ(prompts.service->asked.size(), 1);
+        QFile toc(main.main.strTempName + QStringLiteral("/authored.toc"));
+        ASSERT_TRUE(toc.open(QIODevice::ReadOnly));
+        const QByteArray text = toc.readAll();
+        EXPECT_TRUE(text.contains("LANGUAGE 0 {TITLE \"Typed Album\" PERFORMER \"Typed Artist\"}}")) << text.constData();
+        EXPECT_TRUE(text.contains("LANGUAGE 0 {TITLE \"Song 2\" PERFORMER \"Singer 2\"}}")) << text.constData();
+    }
     kv::unload_frmFreeDB();
     kv::unloadAudioCDWindow();
     kv::resetDefaultStrings();
