@@ -1,6 +1,7 @@
 #include "discops/imageload.h"
 
 #include "common/numbers.h"
+#include "common/tocstrings.h"
 #include "discops/discstatus.h"
 
 #include <QFileInfo>
@@ -18,21 +19,6 @@ QString cutName(const QString &path, int length)
     if (info.completeBaseName().size() > length)
         text += QLatin1String("...");
     return text;
-}
-
-// A TOC string: " and \ escaped as cdrdao reads them.
-QString tocString(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1String("\\\"");
-        else if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\134");
-        else
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -63,7 +49,7 @@ QString imageStatusText(const QString &path, qint64 sizeBytes, qint16 sectorSize
 
 QByteArray isoAsTocText(const QString &isoPath)
 {
-    return QByteArray("CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"") + tocString(isoPath).toUtf8() + "\"\r\n";
+    return "CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE " + quoteTocPath(isoPath) + "\r\n";
 }
 
 bool mediaAcceptsJob(const QString &mediaType, const QString &mode, const QString &imagePath, bool *toDVD)

@@ -26,7 +26,8 @@ QString imagePanelText(const QString &path);
 QString imageStatusText(const QString &path, qint64 sizeBytes, qint16 sectorSize);
 
 // The TOC through which an ISO image is written to CD, CR LF lines:
-// CD_ROM, an empty line, TRACK MODE1, DATAFILE "<path>".
+// CD_ROM, an empty line, TRACK MODE1, DATAFILE "<path>" (the path written by
+// the TOC string codec).
 QByteArray isoAsTocText(const QString &isoPath);
 
 // Whether the medium type in the writer accepts the job of `mode` with the

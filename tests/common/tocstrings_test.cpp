@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -132,24 +131,6 @@ TEST(TocStrings, ReadsAQuotedString)
     EXPECT_EQ(kv::tocStringEnd("\"a\\\"", 0), -1);
 }
 
-// Four seconds of silence, as short a track as cdrdao takes without a
-// warning.
-QByteArray fourSecondWav()
-{
-    const quint32 data = 4 * 44100 * 4;
-    QByteArray wav = "RIFF____WAVEfmt ____________________data____";
-    qToLittleEndian<quint32>(36 + data, wav.data() + 4);
-    qToLittleEndian<quint32>(16, wav.data() + 16);
-    qToLittleEndian<quint16>(1, wav.data() + 20);
-    qToLittleEndian<quint16>(2, wav.data() + 22);
-    qToLittleEndian<quint32>(44100, wav.data() + 24);
-    qToLittleEndian<quint32>(44100 * 4, wav.data() + 28);
-    qToLittleEndian<quint16>(4, wav.data() + 32);
-    qToLittleEndian<quint16>(16, wav.data() + 34);
-    qToLittleEndian<quint32>(data, wav.data() + 40);
-    return wav + QByteArray(data, '\0');
-}
-
 TEST(TocStrings, CdrdaoOpensTheFileTheCodecReads)
 {
     KV_REQUIRE_TOOL(cdrdao, "cdrdao");
@@ -157,7 +138,7 @@ TEST(TocStrings, CdrdaoOpensTheFileTheCodecReads)
     ASSERT_TRUE(dir.isValid());
     QFile wav(dir.filePath("audio"));
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.write(fourSecondWav());
+    wav.write(kvtest::silentWav(4));
     wav.close();
     const QByteArray folder = QFile::encodeName(dir.path());
     for (const auto &c : kDecodeCases) {
