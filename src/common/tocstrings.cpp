@@ -12,9 +12,22 @@ void appendOctal(QByteArray &out, unsigned char byte)
     out += char('0' + (byte & 7));
 }
 
-bool isOctal(char c)
+bool isDigit(char c)
 {
-    return c >= '0' && c <= '7';
+    return c >= '0' && c <= '9';
+}
+
+// Three digits after a backslash: their value read as octal up to the first
+// digit that is none, cut to a byte.
+char escapedByte(char d1, char d2, char d3)
+{
+    int value = 0;
+    for (const char d : {d1, d2, d3}) {
+        if (d < '0' || d > '7')
+            break;
+        value = value * 8 + (d - '0');
+    }
+    return char(value & 0xFF);
 }
 
 } // namespace
@@ -77,15 +90,17 @@ QByteArray decodeTocBytes(QByteArrayView body)
     const qsizetype n = body.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = body[i];
+        if (c == '\0')
+            break;
         if (c == '\\' && i + 1 < n) {
             if (body[i + 1] == '"') {
                 out += '"';
                 ++i;
                 continue;
             }
-            if (i + 3 < n && isOctal(body[i + 1]) && isOctal(body[i + 2]) && isOctal(body[i + 3])) {
-                const int value = (body[i + 1] - '0') * 64 + (body[i + 2] - '0') * 8 + (body[i + 3] - '0');
-                out += char(value & 0xFF);
+            if (i + 3 < n && isDigit(body[i + 1]) && isDigit(body[i + 2]) && isDigit(body[i + 3])) {
+                if (const char byte = escapedByte(body[i + 1], body[i + 2], body[i + 3]); byte != '\0')
+                    out += byte;
                 i += 3;
                 continue;
             }
@@ -105,22 +120,34 @@ QString decodeTocPath(QByteArrayView body)
     return QString::fromUtf8(decodeTocBytes(body));
 }
 
+qsizetype tocStringEnd(QByteArrayView text, qsizetype pos)
+{
+    if (pos < 0 || pos >= text.size() || text[pos] != '"')
+        return -1;
+    // A backslash is always the start of what it means, so a quote with one
+    // before it is part of the text wherever the reading began.
+    for (qsizetype i = pos + 1; i < text.size(); ++i)
+        if (text[i] == '"' && text[i - 1] != '\\')
+            return i + 1;
+    return -1;
+}
+
 bool readTocString(QByteArrayView line, qsizetype &pos, QByteArray &body)
 {
-    if (pos < 0 || pos >= line.size() || line[pos] != '"')
+    const qsizetype end = tocStringEnd(line, pos);
+    if (end < 0)
         return false;
-    for (qsizetype i = pos + 1; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
-            ++i;
+    const QByteArrayView inner = line.sliced(pos + 1, end - pos - 2);
+    for (qsizetype i = 0; i + 1 < inner.size(); ++i) {
+        if (inner[i] != '\\' || !isDigit(inner[i + 1]))
             continue;
-        }
-        if (line[i] == '"') {
-            body = line.sliced(pos + 1, i - pos - 1).toByteArray();
-            pos = i + 1;
-            return true;
-        }
+        if (i + 3 >= inner.size() || !isDigit(inner[i + 2]) || !isDigit(inner[i + 3]))
+            return false;
+        i += 3;
     }
-    return false;
+    body = inner.toByteArray();
+    pos = end;
+    return true;
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "discops/imagefiles.h"
 
 #include "common/strings.h"
+#include "common/tocstrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,14 +33,33 @@ bool isFileLine(const QByteArray &line)
     return t.startsWith("FILE") || t.startsWith("DATAFILE");
 }
 
-// Notes doubled quotes and turns every pair into one, four times over.
-bool collapseDoubledQuotes(QByteArray &line)
+// Notes doubled quotes and turns every pair into one, four times over. With
+// `escapes` (a TOC line) a quote with a backslash before it is text, so a
+// name that ends in an escaped quote is no pair with its closing quote.
+bool collapseDoubledQuotes(QByteArray &line, bool escapes)
 {
-    if (!line.contains("\"\""))
-        return false;
-    for (int i = 0; i < 4; ++i)
-        line.replace("\"\"", "\"");
-    return true;
+    const auto pairAt = [escapes](const QByteArray &text, qsizetype i) {
+        return text.at(i) == '"' && i + 1 < text.size() && text.at(i + 1) == '"' &&
+               !(escapes && i > 0 && text.at(i - 1) == '\\');
+    };
+    bool found = false;
+    for (int pass = 0; pass < 4; ++pass) {
+        QByteArray out;
+        out.reserve(line.size());
+        bool changed = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            out += line.at(i);
+            if (pairAt(line, i)) {
+                ++i;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+        found = true;
+        line = out;
+    }
+    return found;
 }
 
 // The text between the line's first two double quotes; nullopt without two.
@@ -84,6 +104,32 @@ QString folderOf(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absolutePath());
 }
 
+// The file beside the TOC file that a TOC path stands for: the file of the
+// same name when the path names one (a "\" is then part of the name);
+// otherwise the path's last "/" component, then its last "/" or "\"
+// component. "" when none lies there.
+QString fileBesideToc(const QString &path, const QString &folder, bool exists)
+{
+    QStringList names{path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)};
+    if (!exists && fileNamePart(path) != names.first())
+        names << fileNamePart(path);
+    for (const QString &name : names) {
+        if (name.isEmpty())
+            continue;
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+// The name a missing TOC data file is reported by: after the last "/", or
+// after the last "\" in a path without one.
+QString missingFileName(const QString &path)
+{
+    return path.contains(QLatin1Char('/')) ? path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) : fileNamePart(path);
+}
+
 } // namespace
 
 QList<QByteArray> descriptionLines(const QByteArray &bytes)
@@ -99,6 +145,40 @@ QList<QByteArray> descriptionLines(const QByteArray &bytes)
         if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
+    }
+    if (start < n)
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+QList<QByteArray> tocDescriptionLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    // Once a string has no end, no later quote has one either.
+    bool strings = true;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = bytes.at(i);
+        if (c == '"' && strings) {
+            const qsizetype end = tocStringEnd(bytes, i);
+            if (end > 0) {
+                i = end;
+                continue;
+            }
+            strings = false;
+        } else if (c == '/' && i + 1 < n && bytes.at(i + 1) == '/') {
+            while (i < n && bytes.at(i) != '\r' && bytes.at(i) != '\n')
+                ++i;
+            continue;
+        } else if (c == '\r' || c == '\n') {
+            lines.append(bytes.mid(start, i - start));
+            if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+        }
+        ++i;
     }
     if (start < n)
         lines.append(bytes.mid(start));
@@ -171,7 +251,7 @@ std::optional<qint16> trackModeSectorSize(const QByteArray &word)
 qint16 scanTrackSectorSize(const QByteArray &bytes, bool cueSheet, const LineErrorHandler &onError)
 {
     qint16 size = 0;
-    const QList<QByteArray> lines = descriptionLines(bytes);
+    const QList<QByteArray> lines = cueSheet ? descriptionLines(bytes) : tocDescriptionLines(bytes);
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QByteArray line = trimBlanks(lines.at(n));
         if (!line.startsWith("TRACK "))
@@ -250,7 +330,7 @@ SheetCheck checkCueSheet(const QString &sheetPath, const QByteArray &bytes)
         QByteArray out = line;
         if (isFileLine(line)) {
             QByteArray text = line;
-            doubleQuotes = collapseDoubledQuotes(text) || doubleQuotes;
+            doubleQuotes = collapseDoubledQuotes(text, false) || doubleQuotes;
             if (seenFile) {
                 result.stopKey = QStringLiteral("msgCUEOneFile");
                 return result;
@@ -302,25 +382,32 @@ SheetCheck checkTocFile(const QString &tocPath, const QByteArray &bytes)
     bool doubleQuotes = false;
     bool incorrect = false;
 
-    for (const QByteArray &line : descriptionLines(bytes)) {
+    for (const QByteArray &line : tocDescriptionLines(bytes)) {
         QByteArray out = line;
         if (isFileLine(line)) {
-            doubleQuotes = collapseDoubledQuotes(out) || doubleQuotes;
-            const std::optional<QByteArray> written = quotedPath(out);
-            if (!written)
+            doubleQuotes = collapseDoubledQuotes(out, true) || doubleQuotes;
+            const qsizetype start = out.indexOf('"');
+            qsizetype end = start;
+            QByteArray body;
+            if (start < 0 || !readTocString(out, end, body))
                 throw ProgramError(errInvalidArgument);
-            const QString writtenPath = QString::fromUtf8(*written);
-            const QString name = fileNamePart(writtenPath);
-            const QString candidate = QDir(folder).filePath(name);
-            if (!name.isEmpty() && QFileInfo(candidate).isFile()) {
+            const QString writtenPath = decodeTocPath(body);
+            const bool exists = isExistingFile(writtenPath, folder);
+            const QString candidate = fileBesideToc(writtenPath, folder, exists);
+            if (!candidate.isEmpty()) {
                 result.dataFile = candidate;
-                if (!written->isEmpty())
-                    out.replace(*written, candidate.toUtf8());
+                // The string names the file beside the TOC file; so does
+                // every later mention of the old path on the line.
+                const QByteArray encoded = encodeTocPath(candidate);
+                QByteArray rest = out.mid(end);
+                if (!body.isEmpty())
+                    rest.replace(body, encoded);
+                out = out.left(start) + '"' + encoded + '"' + rest;
                 if (existingPath(writtenPath, folder) != existingPath(candidate, folder))
                     incorrect = true;
-            } else if (!isExistingFile(writtenPath, folder)) {
+            } else if (!exists) {
                 result.stopKey = QStringLiteral("msgNotFound");
-                result.stopArgument = name;
+                result.stopArgument = missingFileName(writtenPath);
                 return result;
             }
         }

@@ -19,6 +19,12 @@ namespace kv {
 // one line; a last line without an ending is a line too.
 QList<QByteArray> descriptionLines(const QByteArray &bytes);
 
+// The lines of a cdrdao TOC file as cdrdao reads them: as descriptionLines,
+// but a line end inside a quoted string (read by the TOC string codec) is part
+// of that string's line, and a "//" comment runs to its line's end, quotes in
+// it opening nothing. A quote whose string has no end is plain text.
+QList<QByteArray> tocDescriptionLines(const QByteArray &bytes);
+
 // The whole file; a missing file raises errFileNotFound, an unreadable one
 // errPermissionDenied or errDeviceIO.
 QByteArray readDescriptionFile(const QString &path);
@@ -41,7 +47,8 @@ using LineErrorHandler = std::function<void(const ProgramError &error, int lineN
 // A TRACK line is one that, with its leading and trailing blanks removed
 // (not tabs), begins with "TRACK "; a CUE sheet's lines carry the track
 // number before the mode word (a CUE TRACK line without a blank after the
-// number is an errInvalidArgument for onError).
+// number is an errInvalidArgument for onError). A TOC file is read in the
+// lines of tocDescriptionLines, so a string's text is never a TRACK line.
 qint16 scanTrackSectorSize(const QByteArray &bytes, bool cueSheet, const LineErrorHandler &onError = {});
 
 // The block count of cdrdao toc-info's summary line
@@ -78,9 +85,14 @@ struct SheetCheck {
 // blanks raises errInvalidArgument.
 SheetCheck checkCueSheet(const QString &sheetPath, const QByteArray &bytes);
 
-// Checks a cdrdao TOC file. A relative written path counts as relative to
-// the TOC file's folder, as cdrdao run there reads it. A FILE or DATAFILE
-// line without two double quotes raises errInvalidArgument.
+// Checks a cdrdao TOC file. Each FILE or DATAFILE line's path is its first
+// quoted string read by the TOC string codec, and a rewritten line names the
+// new path by the same codec. A relative path counts as relative to the TOC
+// file's folder, as cdrdao run there reads it. A path naming an existing file
+// is looked for beside the TOC file by that file's name; a path naming
+// nothing by its last "/" component, then by its last "/" or "\" component
+// (a TOC written on Windows). A FILE or DATAFILE line without a string
+// cdrdao reads raises errInvalidArgument.
 SheetCheck checkTocFile(const QString &tocPath, const QByteArray &bytes);
 
 // Replaces the sheet by the corrected text at once (through a temporary

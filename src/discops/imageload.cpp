@@ -2,6 +2,7 @@
 
 #include "common/cdtime.h"
 #include "common/numbers.h"
+#include "common/tocstrings.h"
 #include "discops/discstatus.h"
 
 #include <QFileInfo>
@@ -19,21 +20,6 @@ QString cutName(const QString &path, int length)
     if (info.completeBaseName().size() > length)
         text += QLatin1String("...");
     return text;
-}
-
-// A TOC string: " and \ escaped as cdrdao reads them.
-QString tocString(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1String("\\\"");
-        else if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\134");
-        else
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -72,8 +58,7 @@ QByteArray shortTrackPadding(qint64 sectors)
 
 QByteArray isoAsTocText(const QString &isoPath, qint64 sectors)
 {
-    return QByteArray("CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE \"") + tocString(isoPath).toUtf8() + "\"\r\n" +
-           shortTrackPadding(sectors);
+    return "CD_ROM\r\n\r\nTRACK MODE1\r\nDATAFILE " + quoteTocPath(isoPath) + "\r\n" + shortTrackPadding(sectors);
 }
 
 bool mediaAcceptsJob(const QString &mediaType, const QString &mode, const QString &imagePath, bool *toDVD)

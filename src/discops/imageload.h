@@ -33,8 +33,8 @@ QByteArray shortTrackPadding(qint64 sectors);
 
 // The TOC through which an ISO image of `sectors` 2048-byte sectors (a part
 // sector counts whole; negative: unknown) is written to CD, CR LF lines:
-// CD_ROM, an empty line, TRACK MODE1, DATAFILE "<path>", and the padding of a
-// short track.
+// CD_ROM, an empty line, TRACK MODE1, DATAFILE "<path>" (the path written by the TOC
+// string codec), and the padding of a short track.
 QByteArray isoAsTocText(const QString &isoPath, qint64 sectors);
 
 // Whether the medium type in the writer accepts the job of `mode` with the

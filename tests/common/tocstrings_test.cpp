@@ -1,7 +1,14 @@
 // The TOC string codec: what it writes, what cdrdao reads back.
 #include "common/tocstrings.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST(TocStrings, CdTextBothWays)
 {
@@ -50,21 +57,39 @@ TEST(TocStrings, PathsBothWays)
     }
 }
 
+// String bodies and the bytes cdrdao 1.2.4 reads from them; `refused` ones
+// make it refuse the file.
+const struct DecodeCase {
+    QByteArray body;
+    QByteArray bytes;
+    bool refused = false;
+} kDecodeCases[] = {
+    {"a\\\\b", "a\\\\b"},     // a doubled backslash stays two
+    {"\\x", "\\x"},           // so does any other
+    {"\\0411", "!1"},
+    {"\\128", "\n"},            // three digits, read as octal as far as they go
+    {"x\\189y", "x\x01y"},
+    {"x\\089y", "xy"},           // a 0 byte is left out
+    {"x\\400y\\000", "xy"},      // 0x100 cut to a byte is 0
+    {"\\777", "\xFF"},
+    {QByteArray("x\0y", 3), "x"}, // a raw 0 byte ends the text
+    {"end\\", "end\\"},
+    {"\\\"", "\""},
+    {"\\\\\"", "\\\""},         // the second backslash escapes the quote
+    {"x\\12y", "x\\12y", true}, // one or two digits only
+    {"x\\1", "x\\1", true},
+    {"x\\8y", "x\\8y", true},
+};
+
 TEST(TocStrings, DecodesAsCdrdaoReads)
 {
-    const struct {
-        const char *body, *bytes;
-    } cases[] = {
-        {"a\\\\b", "a\\\\b"},    // a doubled backslash stays two
-        {"\\x", "\\x"},          // so does any other
-        {"\\12", "\\12"},        // two digits are no escape
-        {"\\128", "\\128"},      // nor is a digit beyond 7
-        {"\\0411", "!1"},
-        {"end\\", "end\\"},
-        {"\\\"", "\""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(kv::decodeTocBytes(c.body), QByteArray(c.bytes)) << c.body;
+    for (const auto &c : kDecodeCases) {
+        EXPECT_EQ(kv::decodeTocBytes(c.body), c.bytes) << c.body.toStdString();
+        qsizetype pos = 0;
+        QByteArray body;
+        EXPECT_EQ(kv::readTocString('"' + c.body + '"', pos, body), !c.refused && !c.body.endsWith('\\'))
+            << c.body.toStdString();
+    }
 
     // Round trips of every Latin-1 text without controls, and of paths
     // holding every byte.
@@ -97,4 +122,48 @@ TEST(TocStrings, ReadsAQuotedString)
     }
     qsizetype past = line.size();
     EXPECT_FALSE(kv::readTocString(line, past, body));
+
+    // A string runs over line ends; only a quote with no backslash before it
+    // ends it.
+    EXPECT_EQ(kv::tocStringEnd("\"a\r\nb\\\\\" c\" d", 0), 11);
+    EXPECT_EQ(kv::tocStringEnd("x \"a\"", 2), 5);
+    EXPECT_EQ(kv::tocStringEnd("x \"a\"", 0), -1);
+    EXPECT_EQ(kv::tocStringEnd("\"a\\\"", 0), -1);
+}
+
+TEST(TocStrings, CdrdaoOpensTheFileTheCodecReads)
+{
+    KV_REQUIRE_TOOL(cdrdao, "cdrdao");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile wav(dir.filePath("audio"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(kvtest::silentWav(4));
+    wav.close();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const auto &c : kDecodeCases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const QByteArray string = c.body + ".wav";
+        // The name the codec reads, and for a refused string its literal
+        // text too, so that only the string itself can fail.
+        const QByteArray name = kv::decodeTocBytes(string);
+        for (const QByteArray &link : {name, string})
+            if (!link.contains('/') && !link.contains('\0'))
+                ::symlink("audio", (folder + '/' + link).constData());
+        QFile toc(dir.filePath("t.toc"));
+        ASSERT_TRUE(toc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        toc.write("CD_DA\nTRACK AUDIO\nFILE \"" + string + "\" 0\n");
+        toc.close();
+        QByteArray out;
+        const int rc = kvtest::runProgram(cdrdao, {"toc-info", "t.toc"}, &out, dir.path());
+        if (c.refused) {
+            EXPECT_NE(rc, 0) << out.toStdString();
+        } else {
+            EXPECT_EQ(rc, 0) << out.toStdString();
+            // (a name without ".wav" is read as raw samples, a little longer)
+            EXPECT_TRUE(out.contains(": 1 tracks, length 00:04:0")) << out.toStdString();
+        }
+        for (const QByteArray &link : {name, string})
+            ::unlink((folder + '/' + link).constData());
+    }
 }

@@ -1,6 +1,8 @@
 // Loading an image by a command string and the Write command, on a real main
 // window: fake drive and disc queries, and the real cdrdao where it sizes or
 // reads what the program wrote.
+#include "audiodisc/authoredToc.h"
+#include "common/tocstrings.h"
 #include "discops/commandbat.h"
 #include "discops/imageload.h"
 #include "discwindow.h"
@@ -275,6 +277,90 @@ TEST_F(WriteCommand, TocImageAsTheToolsSeeIt)
     EXPECT_FALSE(QFileInfo::exists(w->strDataToc));
     EXPECT_EQ(w->currentMode, QString("WRITE CD"));
     EXPECT_TRUE(w->cmdWrite->isEnabled());
+}
+
+TEST_F(WriteCommand, AuthoredTocNamingQuotesAndBackslashes)
+{
+    KV_REQUIRE_TOOL(realCdrdao, "cdrdao");
+    startPanel();
+    realTocInfo(realCdrdao);
+    w->setMenuChecked("mnuConfirmWrite", false);
+    w->enableGUI = true;
+    const QString album = img + "/album";
+    QDir().mkpath(album);
+
+    // The TOC an audio compile hands over, with CD-Text, for the first
+    // `rows` of four sources.
+    kv::AudioProject project;
+    project.strAlbumTitle = "Say \"hi\" \\ there";
+    const QStringList names = {"a.wav", "q\"x.wav", "back\\slash.wav", "gone.wav"};
+    for (const QString &name : names) {
+        kv::AudioObjects t;
+        t.FullPath = put("images/album/" + name, kvtest::silentWav(4));
+        t.Millisecs = 4000;
+        t.OrigLength = t.Length = t.Finish = "00:04:00";
+        t.Start = t.Pause = "00:00:00";
+        t.PregapType = kv::kGapPregap;
+        t.Title = name;
+        project.addTrack(t, true);
+    }
+    const auto authored = [&](int rows) {
+        kv::AuthoredTocWriter writer(project, true);
+        writer.begin();
+        for (int n = 1; n <= rows; ++n) {
+            QString file;
+            writer.listTrack(n);
+            writer.addTrack(n, file);
+        }
+        return writer.tocText;
+    };
+    const QByteArray text = authored(3);
+    ASSERT_TRUE(text.contains("FILE " + kv::quoteTocPath(album + "/q\"x.wav")));
+    ASSERT_TRUE(text.contains("/back\\134slash.wav\""));
+    const QString toc = put("images/album/authored.toc", text);
+    QByteArray out;
+    ASSERT_EQ(kvtest::runProgram(realCdrdao, {"toc-info", toc}, &out, album), 0) << out.toStdString();
+    kvtest::addFuzzSeed("imagefiles", toc);
+
+    // Loaded and written as it is: nothing asked, nothing found.
+    load("-i " + toc);
+    EXPECT_EQ(w->currentMode, QString("WRITE CD"));
+    EXPECT_EQ(w->txtStatus->text(), QString("AUTHORED.TOC (2MB / 2352)"));
+    EXPECT_EQ(w->strImageDataFile, album + "/back\\slash.wav");
+    load("-w " + toc);
+    EXPECT_EQ(calls("write").size(), 1);
+    EXPECT_TRUE(w->strPendingCommand.endsWith(kv::quote(toc))) << w->strPendingCommand.toStdString();
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+    EXPECT_EQ(home.readFile("images/album/authored.toc"), text);
+
+    // A source gone since: named in the warning by its own name.
+    const QByteArray withGone = authored(4);
+    const QString goneToc = put("images/album/gone.toc", withGone);
+    QFile::remove(album + "/gone.wav");
+    load("-i " + goneToc);
+    EXPECT_EQ(boxes(), QStringList{"gone.wav could not be found!"});
+    EXPECT_EQ(home.readFile("images/album/gone.toc"), withGone);
+    QFile::remove(goneToc);
+
+    // Moved with its sources: the offer names them in the new folder, by the
+    // same escapes, and cdrdao reads the mended TOC.
+    const QString moved = img + "/moved";
+    ASSERT_TRUE(QDir().rename(album, moved));
+    prompts->asked.clear();
+    prompts->answers = {kv::vbYes};
+    load("-i " + moved + "/authored.toc");
+    EXPECT_EQ(boxes(), QStringList{"The following incompatibilities were found in toc file:\r\n\r\n"
+                                   "Incorrect dat filename found in toc sheet.\r\n\r\n"
+                                   "Would you like kestrovane to correct this toc file?"});
+    const QByteArray mended = home.readFile("images/moved/authored.toc");
+    EXPECT_EQ(mended, QByteArray(text).replace(album.toUtf8() + '/', moved.toUtf8() + '/'));
+    EXPECT_TRUE(mended.contains("FILE \"" + moved.toUtf8() + "/q\\\"x.wav\" 0"));
+    EXPECT_TRUE(mended.contains("FILE \"" + moved.toUtf8() + "/back\\134slash.wav\" 0"));
+    EXPECT_EQ(kvtest::runProgram(realCdrdao, {"toc-info", moved + "/authored.toc"}, &out, moved), 0)
+        << out.toStdString();
+    EXPECT_EQ(w->currentMode, QString("WRITE CD"));
+    EXPECT_EQ(w->strImageDataFile, moved + "/back\\slash.wav");
 }
 
 TEST_F(WriteCommand, IsoImageOnCdGoesThroughItsOwnToc)

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <cstdio>
 
 namespace kvtest {
@@ -261,6 +262,22 @@ QString fixtureFolder(const QString &name)
     const QString path = QStringLiteral(KV_FIXTURES_DIR "/") + name;
     QDir().mkpath(path);
     return path;
+}
+
+QByteArray silentWav(int seconds)
+{
+    const quint32 data = quint32(seconds) * 44100 * 4;
+    QByteArray wav = "RIFF____WAVEfmt ____________________data____";
+    qToLittleEndian<quint32>(36 + data, wav.data() + 4);
+    qToLittleEndian<quint32>(16, wav.data() + 16);
+    qToLittleEndian<quint16>(1, wav.data() + 20);
+    qToLittleEndian<quint16>(2, wav.data() + 22);
+    qToLittleEndian<quint32>(44100, wav.data() + 24);
+    qToLittleEndian<quint32>(44100 * 4, wav.data() + 28);
+    qToLittleEndian<quint16>(4, wav.data() + 32);
+    qToLittleEndian<quint16>(16, wav.data() + 34);
+    qToLittleEndian<quint32>(data, wav.data() + 40);
+    return wav + QByteArray(qsizetype(data), '\0');
 }
 
 QString makeFixture(const QString &folder, const QString &fileName, const QList<ToolStep> &steps)

@@ -124,6 +124,9 @@ QString makeFixture(const QString &folder, const QString &fileName, const QList<
 // The standard output of a real tool run to its end, trimmed ("" when the
 // tool is missing or fails).
 QString toolAnswer(const QString &tool, const QStringList &arguments);
+// A WAV file of `seconds` of silence, 44.1 kHz 16-bit stereo (cdrdao warns of
+// tracks shorter than 4 seconds).
+QByteArray silentWav(int seconds);
 // Copies a file into the generated seeds of a fuzz target
 // (build/fixtures/fuzz/<target>/, which scripts/fuzz.sh adds to the corpus).
 void addFuzzSeed(const QString &target, const QString &path);
