@@ -2,7 +2,9 @@
 // exchange (query, read, server list, web search) and with either end of the
 // connection. It may list rows and send replies, but only the lines of its
 // own protocol: the hello, the query, "quit", "sites" and a read of the
-// selected match.
+// selected match. The first byte chooses the exchange (its two lowest bits),
+// the answer to the split question (4), an error or a close at the end (8),
+// and whether the last chunk arrives 1024 times (16).
 #include "audioinfo/cddbClient.h"
 #include "common/errors.h"
 #include "common/strings.h"
@@ -51,7 +53,10 @@ struct View : kv::CddbView {
 // The connection is the fuzzer's input: connecting delivers it at once.
 class Client : public kv::CddbClient {
 public:
-    Client(View *view, Input &input, bool endByError) : CddbClient(view), m_input(input), m_error(endByError) {}
+    Client(View *view, Input &input, bool endByError, int lastRepeats)
+        : CddbClient(view), m_input(input), m_error(endByError), m_lastRepeats(lastRepeats)
+    {
+    }
     QList<QByteArray> allowed;
     bool httpSent = false;
 
@@ -62,8 +67,13 @@ protected:
         while (!blnQueryDone && m_input.pos < m_input.size) {
             const size_t length = size_t(m_input.data[m_input.pos++]) % 97 + 1;
             const size_t take = std::min(length, m_input.size - m_input.pos);
-            Winsock1_DataArrival(QByteArray(reinterpret_cast<const char *>(m_input.data + m_input.pos), qsizetype(take)));
+            const QByteArray chunk(reinterpret_cast<const char *>(m_input.data + m_input.pos), qsizetype(take));
             m_input.pos += take;
+            // The last chunk may arrive over and over, so that a small input
+            // can send a line longer than any reply may hold.
+            const int times = m_input.pos == m_input.size ? m_lastRepeats : 1;
+            for (int i = 0; i < times && !blnQueryDone; ++i)
+                Winsock1_DataArrival(chunk);
         }
         if (!blnQueryDone) {
             if (m_error)
@@ -89,6 +99,7 @@ protected:
 private:
     Input &m_input;
     bool m_error;
+    int m_lastRepeats;
 };
 
 } // namespace
@@ -103,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int mode = data[0] & 3;
     View view;
     view.answer = data[0] & 4;
-    Client client(&view, input, data[0] & 8);
+    Client client(&view, input, data[0] & 8, (data[0] & 16) ? 1024 : 1);
     client.varTrackLengths = {2000, 180000, 200000, 220000};
     client.allowed = {"cddb hello host 127.0.0.1 kestrovane 0.99\r\n",
                       "cddb query 1a025803 3 150 13650 28650 602 \r\n", "quit\r\n", "sites\r\n",

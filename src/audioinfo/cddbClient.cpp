@@ -96,6 +96,7 @@ void CddbClient::sendLine(const QString &line)
 void CddbClient::runExchange(const QString &server, quint16 defaultPort)
 {
     m_replies.clear();
+    m_querySent = false;
     // Cleared before connecting, so that no early event is lost.
     blnQueryDone = false;
     const std::optional<ServerAddress> address = parseServer(server, defaultPort);
@@ -243,6 +244,10 @@ void CddbClient::Winsock1_DataArrival(const QByteArray &data)
             break;
         applyReply(reply);
     }
+    // A line without end past any the protocol has ends the exchange as an
+    // error does.
+    if (m_replies.malformed() && !blnQueryDone)
+        Winsock1_Error();
 }
 
 void CddbClient::Winsock1_Close()
@@ -253,6 +258,11 @@ void CddbClient::Winsock1_Close()
             if (blnQueryDone)
                 break;
             applyReply(reply);
+        }
+        if (m_replies.malformed()) {
+            if (!blnQueryDone)
+                Winsock1_Error();
+            return;
         }
     }
     m_view->setPanelText(3, str(QStringLiteral("msgConnectionClosed")));
@@ -283,15 +293,16 @@ void CddbClient::applyReply(const QStringList &lines)
     const QString block = lines.join(kCrLf) + kCrLf;
     const bool welcome = status.contains(kWelcome, Qt::CaseInsensitive);
     if (welcome) {
-        if (!blnReadMode)
+        if (!blnReadMode) {
             sendLine(strQueryLine);
-        else if (isValidGenre(m_readGenre) && isValidDiscId(m_readDiscId))
+            m_querySent = true;
+        } else if (isValidGenre(m_readGenre) && isValidDiscId(m_readDiscId)) {
             sendLine(QStringLiteral("cddb read ") + m_readGenre + QLatin1Char(' ') + m_readDiscId);
-    }
-    if (!blnReadMode && !welcome && status.contains(QLatin1Char('/')) && status.contains(QLatin1String("200 "))) {
-        QString exact = block;
-        exact.replace(exact.indexOf(QLatin1String("200 ")), 4, kCrLf);
-        getmatches(exact);
+        }
+    } else if (!blnReadMode && m_querySent && hasCode(status, "200")) {
+        // The exact match, whatever its title holds: the match line follows
+        // on a line of its own where the status code was.
+        getmatches(kCrLf + status.mid(4) + kCrLf);
     }
     if (status.contains(kInexact, Qt::CaseInsensitive))
         getmatches(block);

@@ -126,6 +126,7 @@ private:
     bool m_waiting = false;
     QString m_readGenre;
     QString m_readDiscId;
+    bool m_querySent = false; // the query line went out on this connection
     MainState *m_ownState = nullptr;
 };
 

@@ -115,11 +115,24 @@ QString cleanServerText(const QString &text, qsizetype maxLength)
 
 // --- CDDB replies ---------------------------------------------------------------
 
+void CddbReplyAssembler::setMalformed()
+{
+    m_malformed = true;
+    m_partial.clear();
+    m_partial.squeeze();
+    m_open.clear();
+    m_inList = false;
+}
+
 void CddbReplyAssembler::takeLine(const QByteArray &raw, QList<QStringList> &done)
 {
     QByteArray bytes = raw;
     if (bytes.endsWith('\r'))
         bytes.chop(1);
+    if (bytes.size() > maxLine) {
+        setMalformed();
+        return;
+    }
     const QString line = decodeTextFile(bytes);
     if (m_inList) {
         m_open << line;
@@ -143,14 +156,21 @@ void CddbReplyAssembler::takeLine(const QByteArray &raw, QList<QStringList> &don
 QList<QStringList> CddbReplyAssembler::add(const QByteArray &bytes)
 {
     QList<QStringList> done;
+    if (m_malformed)
+        return done;
     qsizetype from = m_partial.size();
     m_partial += bytes;
     qsizetype start = 0;
     for (qsizetype lf = m_partial.indexOf('\n', from); lf >= 0; lf = m_partial.indexOf('\n', start)) {
         takeLine(m_partial.mid(start, lf - start), done);
+        if (m_malformed)
+            return done;
         start = lf + 1;
     }
     m_partial.remove(0, start);
+    // Room for the CR of a line of the longest length.
+    if (m_partial.size() > maxLine + 1)
+        setMalformed();
     return done;
 }
 
@@ -174,6 +194,7 @@ void CddbReplyAssembler::clear()
     m_partial.clear();
     m_open.clear();
     m_inList = false;
+    m_malformed = false;
 }
 
 // --- web search -------------------------------------------------------------------

@@ -61,8 +61,15 @@ QString cleanServerText(const QString &text, qsizetype maxLength = 256);
 // at a line holding only "."; any other line is a reply by itself. Lines end
 // in CR LF or LF; each is decoded as UTF-8, or Windows-1252 when it is not
 // valid UTF-8.
+//
+// A line longer than maxLine bytes (its line end aside), finished or not,
+// makes the reply malformed: the replies before it are returned, it and
+// every byte after it are dropped, so a server that never ends its line
+// costs no more than maxLine.
 class CddbReplyAssembler {
 public:
+    static constexpr qsizetype maxLine = 64 * 1024;
+
     // Adds received bytes; returns the replies they complete, each as its
     // lines (the closing "." of a list included).
     QList<QStringList> add(const QByteArray &bytes);
@@ -70,12 +77,16 @@ public:
     // "." line, a last line without line end), as it stands.
     QList<QStringList> finish();
     void clear();
+    // True once a line was too long, until clear().
+    bool malformed() const { return m_malformed; }
 
 private:
     void takeLine(const QByteArray &raw, QList<QStringList> &done);
+    void setMalformed();
     QByteArray m_partial;
     QStringList m_open;
     bool m_inList = false;
+    bool m_malformed = false;
 };
 
 // The web search.

@@ -56,23 +56,29 @@ DiscQuery discQuery(const QList<qint32> &trackLengths)
     DiscQuery q;
     const qint64 start = trackLengths.isEmpty() ? 0 : trackLengths.first();
     const qint64 tracks = trackLengths.isEmpty() ? 0 : trackLengths.size() - 1;
-    const qint64 startSeconds = floorDiv(start, 1000);
 
-    q.offsets.append(floorDiv(start * 75, 1000));
-    QString offsets = QString::number(tracks) + QLatin1Char(' ') + QString::number(q.offsets.first());
+    // Every position is a whole frame: the first track's start rounded down,
+    // then each length rounded to its own whole frames. A length that came
+    // from a frame count through milliseconds gets that count back exactly,
+    // so the errors of the milliseconds never add up over a disc.
+    qint64 frame = floorDiv(start * 75, 1000);
+    const qint64 startSeconds = floorDiv(frame, 75);
+    q.offsets.append(frame);
+    QString offsets = QString::number(tracks) + QLatin1Char(' ') + QString::number(frame);
     qint64 checksum = digitSum(startSeconds);
-    qint64 position = start;
     q.lengthSeconds = startSeconds;
     for (qint64 i = 1; i <= tracks; ++i) {
-        position += trackLengths[i];
+        frame += roundDivHalfEven(qint64(trackLengths[i]) * 75, 1000);
+        // Seconds are those of the frame offset, rounded down, for a track's
+        // start and for the end of the disc alike.
+        const qint64 seconds = floorDiv(frame, 75);
         if (i < tracks) {
-            const qint64 frame = roundDivHalfEven(position * 75, 1000);
             q.offsets.append(frame);
             offsets += QLatin1Char(' ') + QString::number(frame);
-            checksum += digitSum(floorDiv(position, 1000));
+            checksum += digitSum(seconds);
         } else {
-            q.lengthSeconds = floorDiv(position, 1000);
-            offsets += QLatin1Char(' ') + QString::number(q.lengthSeconds);
+            q.lengthSeconds = seconds;
+            offsets += QLatin1Char(' ') + QString::number(seconds);
         }
     }
 

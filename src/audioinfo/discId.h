@@ -25,8 +25,11 @@ struct DiscQuery {
 // the end of the disc). The track count is the number of elements after the
 // first; an empty list is a disc of no tracks starting at 0.
 //
-// Frame offsets round halves to even; the seconds of the checksum and the
-// disc length are whole seconds rounded down, as the database computes them.
+// The first offset is the first track's start rounded down to a frame; each
+// later one adds a track's length rounded to whole frames (halves to even),
+// and so does the end of the disc. The seconds of the checksum and the disc
+// length are those frame offsets' whole seconds, rounded down, as the
+// database computes them.
 DiscQuery discQuery(const QList<qint32> &trackLengths);
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "audioinfo/tagText.h"
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kv {
@@ -61,43 +62,61 @@ QString frameText(char encoding, QByteArrayView bytes)
     return text;
 }
 
-// The most of a tag body read; the size still counts whole in DataLength.
-constexpr qint64 maxBody = 64 * 1024;
+// The most of one text frame read; the rest of a longer frame is skipped.
+constexpr qint64 maxText = 64 * 1024;
 
-void readFrames(const QByteArray &body, int version, AudioFileInfo &info)
+bool isFrameIdChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The text frames of the tag body from `begin` to `end`, walked frame by
+// frame by their headers. Only the bodies of the frames named here are read
+// (each up to maxText); every other body is stepped over unread, so a large
+// picture costs nothing. The first frame of each field counts. The walk ends
+// at the body's end, at the padding, or at a header that is no frame.
+void readFrames(ByteReader &in, qint64 begin, qint64 end, int version, AudioFileInfo &info)
 {
     const bool v2 = version == 2;
-    enum Field { Title, Album, Artist, Year, Genre, Track };
+    enum Field { Title, Album, Artist, Year, Genre, Track, Fields };
     struct Frame {
         Field field;
         const char *id;
     };
-    const Frame v2Frames[] = {{Title, "TT2"}, {Album, "TAL"}, {Artist, "TOA"},
-                              {Year, "TYE"},  {Genre, "TCO"}, {Track, "TRCK"}};
-    const Frame v3Frames[] = {{Title, "TIT2"}, {Album, "TALB"}, {Artist, "TPE1"},
-                              {Year, "TYER"},  {Genre, "TCON"}, {Track, "TRCK"}};
-    const qsizetype sizeAt = v2 ? 3 : 4;     // the frame size field after the identifier's first byte
-    const qsizetype sizeBytes = v2 ? 3 : 4;
-    const qsizetype encodingAt = v2 ? 6 : 10;
-    const auto byteAt = [&](qsizetype i) -> unsigned char {
-        return i < body.size() ? static_cast<unsigned char>(body[i]) : 0;
-    };
-    for (const Frame &f : v2 ? v2Frames : v3Frames) {
-        // The first occurrence anywhere in the body, inside another frame too.
-        const qsizetype p = body.indexOf(f.id);
-        if (p < 0)
+    // Version 2.2 has three-letter identifiers: its track number is "TRK".
+    static const Frame v2Frames[] = {{Title, "TT2"}, {Album, "TAL"}, {Artist, "TOA"},
+                                     {Year, "TYE"},  {Genre, "TCO"}, {Track, "TRK"}};
+    static const Frame v3Frames[] = {{Title, "TIT2"}, {Album, "TALB"}, {Artist, "TPE1"},
+                                     {Year, "TYER"},  {Genre, "TCON"}, {Track, "TRCK"}};
+    const qint64 idLength = v2 ? 3 : 4;
+    const qint64 headerLength = v2 ? 6 : 10;
+    bool seen[Fields] = {};
+
+    qint64 pos = begin;
+    // An extended header (version 2.3, flag 0x40) goes before the first frame.
+    if (!v2 && (in.u8(5) & 0x40) != 0)
+        pos += 4 + qint64(in.u32be(pos));
+    while (pos + headerLength <= end) {
+        const QByteArray id = in.bytes(pos, idLength);
+        if (!std::all_of(id.cbegin(), id.cend(), isFrameIdChar))
+            break;
+        const qint64 size = v2 ? qint64(in.u24be(pos + 3)) : qint64(in.u32be(pos + 4));
+        const qint64 bodyAt = pos + headerLength;
+        pos = bodyAt + size;
+        const Frame *frame = nullptr;
+        for (const Frame &f : v2 ? v2Frames : v3Frames)
+            if (id == f.id)
+                frame = &f;
+        if (!frame || seen[frame->field])
             continue;
-        qint64 size = 0;
-        for (qsizetype i = 0; i < sizeBytes; ++i)
-            size = size << 8 | byteAt(p + sizeAt + i);
-        if (!v2 && (byteAt(p + 9) & 0xC0) != 0)
+        seen[frame->field] = true;
+        if (!v2 && (in.u8(bodyAt - 1) & 0xC0) != 0)
             continue; // compressed or encrypted
-        const qsizetype textAt = p + encodingAt + 1;
-        const qint64 length = std::min<qint64>(size - 1, std::max<qint64>(0, body.size() - textAt));
-        const QString text =
-            length > 0 ? frameText(char(byteAt(p + encodingAt)), QByteArrayView(body).sliced(textAt, length))
-                       : QString();
-        switch (f.field) {
+        // The encoding byte, then the text; a frame running past the body's
+        // end is cut there.
+        const qint64 length = std::min({size, end - bodyAt, maxText + 1}) - 1;
+        const QString text = length > 0 ? frameText(char(in.u8(bodyAt)), in.bytes(bodyAt + 1, length)) : QString();
+        switch (frame->field) {
         case Title:
             if (!text.isEmpty())
                 info.Title = text;
@@ -128,6 +147,8 @@ void readFrames(const QByteArray &body, int version, AudioFileInfo &info)
         case Track:
             if (!text.isEmpty())
                 info.TrackNumber = cint(leadingNumber(text));
+            break;
+        case Fields:
             break;
         }
     }
@@ -173,9 +194,8 @@ void readID3Tags(ByteReader &in, AudioFileInfo &info)
                             qint64(in.u8(9));
         if (size <= fileSize) {
             info.DataLength -= double(size); // the 10 header bytes stay counted
-            const QByteArray body = in.bytes(10, std::min(size, maxBody));
-            if (!body.isEmpty() && (version == 2 || version == 3))
-                readFrames(body, version, info);
+            if (version == 2 || version == 3)
+                readFrames(in, 10, std::min(10 + size, fileSize), version, info);
         }
     }
     info.Genre = namedGenre(info.Genre);

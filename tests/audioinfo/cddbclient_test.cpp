@@ -67,6 +67,10 @@ TEST_F(CddbClientTest, QueryRepliesGiveRowsAndOneQuitEach)
     };
     const QList<Case> cases = {
         {"exact", {"200 rock 7a0b1c0d Some Artist / Some Title\r\n"}, {kRock}},
+        {"exact with a title without slash", {"200 misc 0a0b0c0d Various\r\n"},
+         {{QStringLiteral("0a0b0c0d"), QStringLiteral("misc"), QStringLiteral("Various")}}},
+        {"exact status and line end apart", {"200 misc 0a0b0c0d Various", "\r\n"},
+         {{QStringLiteral("0a0b0c0d"), QStringLiteral("misc"), QStringLiteral("Various")}}},
         {"inexact", {inexact + "rock 7a0b1c0d Some Artist / Some Title\r\nblues 7a0b1c0e Other / Title\r\n.\r\n"},
          {kRock, blues}},
         {"inexact cut mid-line",
@@ -111,6 +115,34 @@ TEST_F(CddbClientTest, QueryRepliesGiveRowsAndOneQuitEach)
         EXPECT_EQ(v.idleStates.last(), true);
         EXPECT_FALSE(cl.blnBusy);
     }
+}
+
+TEST_F(CddbClientTest, OnlyTheQueryReplyIsAnExactMatch)
+{
+    // A banner with the code 200 comes before the query and lists nothing.
+    server.banner = "200 fake.example CDDBP server v1.5PL3 ready at Mon Jan 01 00:00:00 2024\r\n";
+    server.answer(QStringLiteral("cddb query"), {"200 misc 0a0b0c0d Various\r\n"});
+    query();
+    EXPECT_EQ(server.received, (QStringList{kHello, kQuery, kQuit}));
+    EXPECT_EQ(view.rows, (QList<CddbRow>{{QStringLiteral("0a0b0c0d"), QStringLiteral("misc"), QStringLiteral("Various")}}));
+    EXPECT_EQ(view.listed, 1);
+}
+
+TEST_F(CddbClientTest, ALineWithoutEndEndsTheExchangeAsAnError)
+{
+    // 1 MB in pieces of 64 KiB without a line end.
+    QList<QByteArray> pieces;
+    for (int i = 0; i < 16; ++i)
+        pieces << QByteArray(64 * 1024, 'x');
+    server.answer(QStringLiteral("cddb query"), pieces);
+    query();
+    EXPECT_EQ(server.received, (QStringList{kHello, kQuery}));
+    EXPECT_TRUE(view.rows.isEmpty());
+    EXPECT_EQ(view.states().mid(view.states().size() - 2),
+              (QStringList{QStringLiteral("Connection Error."), QStringLiteral("Connection Closed.")}));
+    // The connection ended long before the megabyte was through.
+    EXPECT_LT(client.lngBytesReceived, 4 * 64 * 1024);
+    EXPECT_FALSE(client.blnBusy);
 }
 
 TEST_F(CddbClientTest, AReplyCutByTheCloseCountsAsItStands)
@@ -296,6 +328,43 @@ TEST_F(CddbClientTest, ConnectionStatesInPanelThree)
     EXPECT_EQ(server.connections, 1);
     EXPECT_EQ(view.states(), (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected!"),
                                           QStringLiteral("User Quit."), QStringLiteral("Connection Closed.")}));
+}
+
+TEST(CddbReplyAssembler, LinesUpToTheLimitWhateverTheirPieces)
+{
+    const qsizetype max = kv::CddbReplyAssembler::maxLine;
+    const QByteArray status = "202 No match for disc ID 1a025803.\r\n";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int replies; // complete replies returned
+        bool malformed;
+    };
+    const Case cases[] = {
+        {"a line of the longest length", status + QByteArray(max, 'x') + "\r\n", 2, false},
+        {"the longest line waiting for its LF", status + QByteArray(max, 'x') + "\r", 1, false},
+        {"the longest line without CR or LF", status + QByteArray(max + 1, 'x'), 1, false},
+        {"one byte more, ended", status + QByteArray(max + 1, 'x') + "\n" + status, 1, true},
+        {"one byte more and one after, unended", status + QByteArray(max + 2, 'x'), 1, true},
+        {"a list line too long", "211 Found inexact matches\r\n" + QByteArray(max + 1, 'x') + "\r\n.\r\n", 0, true},
+    };
+    for (const Case &c : cases) {
+        for (const qsizetype piece : {c.bytes.size(), qsizetype(1000), qsizetype(7)}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            kv::CddbReplyAssembler replies;
+            int count = 0;
+            for (qsizetype at = 0; at < c.bytes.size(); at += piece)
+                count += int(replies.add(c.bytes.mid(at, piece)).size());
+            EXPECT_EQ(count, c.replies);
+            EXPECT_EQ(replies.malformed(), c.malformed);
+            // Nothing more is taken once malformed.
+            if (c.malformed) {
+                EXPECT_TRUE(replies.add(status).isEmpty());
+            }
+            replies.clear();
+            EXPECT_EQ(replies.add(status).size(), 1);
+        }
+    }
 }
 
 TEST(CddbChecks, ServerTextsThatMayBeUsed)

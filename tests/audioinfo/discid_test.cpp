@@ -1,10 +1,73 @@
 // The disc ID and query command, checked by table and against toc2cddb.
 #include "audioinfo/discId.h"
 #include "cddbtesting.h"
+#include "common/cdtime.h"
 
 #include <gtest/gtest.h>
 
 using kv::discQuery;
+
+namespace {
+
+// A disc laid out in frames: the first track's start and every track's frame
+// count.
+struct Layout {
+    const char *name;
+    qint32 firstFrame;
+    QList<qint32> frames;
+};
+
+QList<qint32> repeated(qint32 frames, int count)
+{
+    return QList<qint32>(count, frames);
+}
+
+// The query line as the database computes it from the frame offsets: the
+// checksum of every start's whole seconds mod 255, the playing time from
+// the first start to the lead-out in whole seconds, the track count.
+QString standardQueryLine(const Layout &disc)
+{
+    const auto digitSum = [](qint64 n) {
+        qint64 sum = 0;
+        for (; n > 0; n /= 10)
+            sum += n % 10;
+        return sum;
+    };
+    QList<qint64> starts{disc.firstFrame};
+    for (const qint32 f : disc.frames)
+        starts << starts.last() + f;
+    const qint64 leadOut = starts.takeLast();
+    qint64 checksum = 0;
+    QString offsets;
+    for (const qint64 s : starts) {
+        checksum += digitSum(s / 75);
+        offsets += QLatin1Char(' ') + QString::number(s);
+    }
+    const quint32 id = quint32((checksum % 255) << 24 | (leadOut / 75 - starts.first() / 75) << 8 | starts.size());
+    return QStringLiteral("cddb query %1 %2%3 %4 ")
+        .arg(id, 8, 16, QLatin1Char('0'))
+        .arg(starts.size())
+        .arg(offsets)
+        .arg(leadOut / 75);
+}
+
+// The lengths the audio window hands over: each time an "mm:ss:ff" text
+// turned into whole milliseconds.
+QList<qint32> windowLengths(const Layout &disc)
+{
+    QList<qint32> lengths{kv::msfToMs(kv::framesToMSF(disc.firstFrame))};
+    for (const qint32 f : disc.frames)
+        lengths << kv::msfToMs(kv::framesToMSF(f));
+    return lengths;
+}
+
+// Tracks whose starts fall on whole seconds after lengths that are not, and
+// 30 tracks whose milliseconds each fall a third short (76 frames are
+// 1013.33 ms): the offsets must not drift.
+const Layout kOnWholeSeconds{"starts on whole seconds", 150, {13501, 13501, 13573, 15000}};
+const Layout kDrifting{"30 tracks a third of a millisecond short", 150, repeated(76, 30)};
+
+} // namespace
 
 TEST(DiscId, PadZerosFillsToWidthAndKeepsLongerTexts)
 {
@@ -76,4 +139,48 @@ TEST(DiscId, AgreesWithToc2cddb)
         offsets += "# " + QByteArray::number(o) + "\n";
     EXPECT_TRUE(entry.contains(offsets)) << entry.constData();
     EXPECT_EQ(q.discId, QStringLiteral("1a025803"));
+}
+
+TEST(DiscId, LayoutsInFramesGiveTheDatabasesQueryLine)
+{
+    QList<qint32> mixed;
+    for (int i = 0; i < 99; ++i)
+        mixed << 3000 + i * 37; // every remainder of a frame's milliseconds
+    const Layout cases[] = {
+        kOnWholeSeconds,
+        kDrifting,
+        {"40 tracks a third of a millisecond long", 150, repeated(77, 40)},
+        {"every track a whole number of seconds", 150, {75, 4500, 13500, 22425}},
+        {"lengths ending a frame before whole seconds", 150, {13499, 14999, 14999}},
+        {"99 tracks of mixed lengths", 150, mixed},
+        {"a first track at 12 s", 900, {13500, 15000, 16500}},
+        {"one track", 150, {22500}},
+        {"a full 80-minute disc", 150, {179999, 179999}},
+    };
+    for (const Layout &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(discQuery(windowLengths(c)).strQueryLine, standardQueryLine(c));
+    }
+    EXPECT_EQ(discQuery(windowLengths(kOnWholeSeconds)).strQueryLine,
+              QStringLiteral("cddb query 2402e504 4 150 13651 27152 40725 743 "));
+}
+
+// The same layouts as WAVs of exact frame counts in a TOC: toc2cddb prints
+// the ID, offsets and length that the window's milliseconds give here.
+TEST(DiscId, LayoutsAgreeWithToc2cddb)
+{
+    KV_REQUIRE_TOOL(sox, "sox");
+    KV_REQUIRE_TOOL(toc2cddb, "toc2cddb");
+    for (const Layout &c : {kOnWholeSeconds, kDrifting}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray entry = kvtest::toc2cddbEntry(QStringList(), nullptr, c.frames);
+        ASSERT_FALSE(entry.isEmpty());
+        const kv::DiscQuery q = discQuery(windowLengths(c));
+        QByteArray offsets = "# Track frame offsets:\n#\n";
+        for (qint64 o : q.offsets)
+            offsets += "# " + QByteArray::number(o) + "\n";
+        offsets += "#\n# Disc length: " + QByteArray::number(q.lengthSeconds) + " seconds\n";
+        EXPECT_TRUE(entry.contains(offsets)) << entry.constData();
+        EXPECT_TRUE(entry.contains("DISCID=" + q.discId.toLatin1() + "\n")) << entry.constData();
+    }
 }

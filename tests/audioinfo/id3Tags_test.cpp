@@ -1,5 +1,5 @@
-// The ID3 tag reader: ID3v1 trims, ID3v2.2/2.3 text frames found by their
-// first occurrence, their encodings and sizes, genre names.
+// The ID3 tag reader: ID3v1 trims, ID3v2.2/2.3 text frames found by walking
+// the frame headers, their encodings and sizes, genre names.
 #include "audioinfo/mediaReaders.h"
 #include "audiofixtures.h"
 #include "common/errors.h"
@@ -138,10 +138,10 @@ TEST(Id3v2, SizesVersionsAndFramePositions)
         EXPECT_EQ(read(mp3(3, frame3("TIT2", "Secret", 0, '\x40'), v1)).Title, QStringLiteral("V1 title"));
     }
     {
-        SCOPED_TRACE("an identifier inside an earlier frame is taken first");
+        SCOPED_TRACE("an identifier inside an earlier frame's text is no frame");
         const QByteArray inner = "TALB" + be32(3) + QByteArray(3, '\0') + "Hi";
         const AudioFileInfo r = read(mp3(3, frame3("COMM", "xx" + inner) + frame3("TALB", "Real")));
-        EXPECT_EQ(r.Album, QStringLiteral("Hi"));
+        EXPECT_EQ(r.Album, QStringLiteral("Real"));
     }
     {
         SCOPED_TRACE("a size of 0 gives no text; a long frame is read whole; the body is cut at its end");
@@ -157,12 +157,65 @@ TEST(Id3v2, SizesVersionsAndFramePositions)
         EXPECT_EQ(read(mp3(3, cut)).Title.left(3), QStringLiteral("Cut"));
     }
     {
-        SCOPED_TRACE("the body read stops at 64 KiB; the size counts whole");
+        SCOPED_TRACE("frames behind a large one are read; the size counts whole");
         const QByteArray body = frame3("PRIV", QByteArray(70000, 'p')) + frame3("TIT2", "Late");
         const QByteArray file = mp3(3, body, v1);
         const AudioFileInfo r = read(file);
-        EXPECT_EQ(r.Title, QStringLiteral("V1 title"));
+        EXPECT_EQ(r.Title, QStringLiteral("Late"));
         EXPECT_EQ(r.DataLength, double(file.size() - 128 - body.size()));
+    }
+}
+
+TEST(Id3v2, FrameWalk)
+{
+    const QByteArray v1 = id3v1("V1 title", "V1 artist", "", 17);
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QString title, artist, album;
+        qint16 track;
+    };
+    QByteArray extended = mp3(3, be32(6) + QByteArray(6, '\0') + frame3("TIT2", "Ext") + frame3("TPE1", "Band"));
+    extended[5] = 0x40;
+    QByteArray tiny;
+    for (int i = 0; i < 10000; ++i)
+        tiny += frame3("TXXX", "");
+    tiny += frame3("TIT2", "Last") + frame3("TPE1", "Band");
+    // A tag whose size runs past the file by its header's 10 bytes: frames
+    // are read up to the file's end.
+    QByteArray cutTag = "ID3\x03" + QByteArray(2, '\0') + syncsafe(200) + frame3("TIT2", "Cut tag");
+    cutTag += QByteArray(200 - cutTag.size(), '\0');
+    const Case cases[] = {
+        {"the first of two frames counts",
+         mp3(3, frame3("TIT2", "One") + frame3("TIT2", "Two") + frame3("TPE1", "Band")), "One", "Band", "", 0},
+        {"padding ends the walk", mp3(3, frame3("TIT2", "In") + QByteArray(20, '\0') + frame3("TPE1", "Out"), v1), "In",
+         "V1 artist", "Album", 0},
+        {"a header that is no frame ends the walk", mp3(3, frame3("TIT2", "In") + frame3("tpe1", "Out"), v1), "In",
+         "V1 artist", "Album", 0},
+        {"an extended header goes before the frames", extended, "Ext", "Band", "", 0},
+        {"10,000 tiny frames before the title", mp3(3, tiny), "Last", "Band", "", 0},
+        {"a tag cut by the file's end", cutTag, "Cut tag", "", "", 0},
+        {"v2.2 takes its track number from TRK",
+         mp3(2, frame2("TT2", "Two") + frame2("TRK", "4/9") + frame2("TAL", "Al")), "Two", "", "Al", 4},
+        // Its bodies may hold any bytes, headers of frames among them.
+        {"a picture before the texts",
+         mp3(3, frame3("APIC", "image/jpeg" + QByteArray(3, '\0') + frame3("TIT2", "Fake") + QByteArray(120000, '\xD8')) +
+                    frame3("TIT2", "Cover") + frame3("TPE1", "Band")),
+         "Cover", "Band", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioFileInfo r = read(c.file);
+        EXPECT_EQ(r.Title, c.title);
+        EXPECT_EQ(r.Artist, c.artist);
+        EXPECT_EQ(r.Album, c.album);
+        EXPECT_EQ(r.TrackNumber, c.track);
+    }
+    {
+        SCOPED_TRACE("a text frame is read up to 64 KiB");
+        const AudioFileInfo r = read(mp3(3, frame3("TIT2", QByteArray(70000, 't')) + frame3("TPE1", "Band")));
+        EXPECT_EQ(r.Title.size(), 64 * 1024);
+        EXPECT_EQ(r.Artist, QStringLiteral("Band"));
     }
 }
 
@@ -255,4 +308,28 @@ TEST(Id3Tags, RealToolsAgreeWithMediainfo)
                 size = size * 128 + static_cast<unsigned char>(bytes[i]);
         EXPECT_EQ(r.DataLength, double(bytes.size() - c.tail - size));
     }
+}
+
+// A 120 KB cover picture before the title and artist, on a real MP3 stream.
+TEST(Id3Tags, TextsBehindACoverAgreeWithMediainfo)
+{
+    KV_REQUIRE_TOOL(sox, "sox");
+    KV_REQUIRE_TOOL(lame, "lame");
+    KV_REQUIRE_TOOL(mediainfo, "mediainfo");
+    const QString wav = soxSine(QStringLiteral("t.wav"), {"-r", "44100", "-c", "2", "-b", "16"});
+    ASSERT_FALSE(wav.isEmpty());
+    const QString plain = makeFixture(QStringLiteral("audio"), QStringLiteral("untagged.mp3"),
+                                      {{"lame", {"--quiet", "-b", "128", "--cbr", wav, "%out"}}});
+    ASSERT_FALSE(plain.isEmpty());
+    const QByteArray picture = "image/jpeg" + QByteArray(1, '\0') + char(3) + QByteArray(1, '\0') +
+                               QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(120000, '\x5A');
+    const QByteArray body = frame3("APIC", picture) + frame3("TIT2", "Cover Title") + frame3("TPE1", "Cover Artist");
+    const QString path = fixtureFolder(QStringLiteral("audio")) + QStringLiteral("/cover-first.mp3");
+    ASSERT_TRUE(writeBytes(path, "ID3\x03" + QByteArray(2, '\0') + syncsafe(quint32(body.size())) + body +
+                                     readBytes(plain)));
+    AudioFileInfo r;
+    readID3Tags(path, r);
+    EXPECT_EQ(r.Title + '|' + r.Artist, QStringLiteral("Cover Title|Cover Artist"));
+    EXPECT_EQ(toolAnswer(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=General;%Title%|%Performer%"), path}),
+              r.Title + '|' + r.Artist);
 }
