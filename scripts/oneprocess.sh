@@ -3,7 +3,7 @@
 # one run, as GoogleTest does by default), side by side:
 #   scripts/oneprocess.sh <build tree>
 # Each binary must pass so: no test may leave state behind for the next.
-tree=${1:?build tree}
+tree=$(cd "${1:?build tree}" && pwd)
 logs="$tree/oneprocess"
 rm -rf "$logs"
 mkdir -p "$logs"
