@@ -314,7 +314,11 @@ void CddbClient::applyReply(const QStringList &lines)
     const Failure failures[] = {
         {hasCode(status, "401") || status.contains(QLatin1String("401 No such CD entry in database"), Qt::CaseInsensitive),
          "NO MATCH FOUND!!!"},
-        {status.contains(QLatin1String("202 No match for disc ID"), Qt::CaseInsensitive), "NO MATCH FOUND!!!"},
+        // 202 is the protocol's "no match" whatever the server's wording
+        // ("No match for disc ID ...", "No match found"): anything else
+        // would leave the dialog waiting for a reply that never comes.
+        {hasCode(status, "202") || status.contains(QLatin1String("202 No match for disc ID"), Qt::CaseInsensitive),
+         "NO MATCH FOUND!!!"},
         {status.contains(QLatin1String("500 Unrecognized command"), Qt::CaseInsensitive), "UNRECOGNISED COMMAND!!!"},
         {status.contains(QLatin1String("500 Command syntax error"), Qt::CaseInsensitive), "SYNTAX ERROR!!!"},
         {status.contains(QLatin1String("501 Invalid disc ID"), Qt::CaseInsensitive), "INVALID CD ID!!!"},

@@ -90,6 +90,7 @@ TEST_F(CddbClientTest, QueryRepliesGiveRowsAndOneQuitEach)
         {"inexact with a bad disc ID", {inexact + "rock 7a0b1c0 x / y\r\n.\r\n"}, {}},
         {"inexact with a short line", {inexact + "rock\r\n.\r\n"}, {}},
         {"no match", {"202 No match for disc ID 1a025803.\r\n"}, {noMatch}},
+        {"no match in another wording", {"202 No match found\r\n"}, {noMatch}},
         {"unrecognised", {"500 Unrecognized command.\r\n"}, {{QString(), QString(), QStringLiteral("UNRECOGNISED COMMAND!!!")}}},
         {"syntax", {"500 Command syntax error: incorrect number of arguments.\r\n"},
          {{QString(), QString(), QStringLiteral("SYNTAX ERROR!!!")}}},

@@ -159,8 +159,9 @@ TEST(FreeDBTitles, ExportWithoutAnEntryChangesNoTitle)
         int albums;       // rows listed when Export is pressed
     } cases[] = {
         {"no match for the disc ID", "202 No match for disc ID 1a025803.\r\n", false, 1},
-        // A wording the client does not know: it waits until Cancel.
-        {"no match found, cancelled", "202 No match found\r\n", true, 0},
+        {"no match found", "202 No match found\r\n", false, 1},
+        // An answer that never comes: the user ends the wait.
+        {"no answer, cancelled", "", true, 0},
         {"matches, none read", kMatches, false, 2},
     };
     for (const auto &c : cases) {
