@@ -3,6 +3,7 @@
 // count. Each answers or says it has none; what it answers is what a
 // command line and a TOC may take.
 #include "discops/onthefly.h"
+#include "discops/outputparsers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         if (!text.contains(QStringLiteral("Total extents scheduled to be written = ")))
             __builtin_trap();
+    }
+    if (const auto line = kv::unreadableFileLine(text)) {
+        // One whole line of the output, holding the message.
+        if (!line->contains(QLatin1String(kv::kUnreadableFile)) || line->contains(QLatin1Char('\n')) ||
+            line->contains(QLatin1Char('\r')) || !text.contains(*line))
+            __builtin_trap();
+    } else if (text.contains(QLatin1String(kv::kUnreadableFile))) {
+        __builtin_trap();
     }
     return 0;
 }

@@ -254,6 +254,10 @@ private:
     // Entries the current addition left out, and the first one's path.
     qint64 m_leftOutCount = 0;
     QString m_firstLeftOut;
+    // The failure the window's own mkisofs run printed last (its text
+    // stays in the status panel after the run), and whether Cancel ended it.
+    QString m_isoRunFailure;
+    bool m_isoRunCancelled = false;
     QLabel *m_panel1 = nullptr;
     QLabel *m_panel2 = nullptr;
     bool m_selecting = false;
