@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const kv::IsoOutputAction &a : kv::isoOutputActions(line)) {
         if (a.kind == kv::IsoOutputAction::Progress && a.text.isEmpty())
             __builtin_trap();
+        // A failure always has a text to leave in the status panel.
+        if (a.failure && a.text.isEmpty())
+            __builtin_trap();
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // command line and a TOC may take.
 #include "common/cdtime.h"
 #include "discops/onthefly.h"
+#include "discops/outputparsers.h"
 
 #include <QByteArrayList>
 
@@ -47,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (frames != qMax<qint64>(*extents, 300))
                 __builtin_trap();
         }
+    }
+    if (const auto line = kv::unreadableFileLine(text)) {
+        // One whole line of the output, holding the message.
+        if (!line->contains(QLatin1String(kv::kUnreadableFile)) || line->contains(QLatin1Char('\n')) ||
+            line->contains(QLatin1Char('\r')) || !text.contains(*line))
+            __builtin_trap();
+    } else if (text.contains(QLatin1String(kv::kUnreadableFile))) {
+        __builtin_trap();
     }
     return 0;
 }

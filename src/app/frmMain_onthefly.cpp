@@ -160,6 +160,14 @@ void frmMain::writeDataCD()
     ChangeCurrentMode(remembered);
     if (cancelled())
         return;
+    // A source file mkisofs cannot read would be missing from the disc.
+    if (std::optional<QString> unreadable = unreadableFileLine(strOutputs)) {
+        if (!strCygwinExternal.isEmpty())
+            unreadable->remove(strCygwinExternal + QLatin1String("/mkisofs: "), Qt::CaseInsensitive);
+        txtStatus->setText(*unreadable);
+        end();
+        return;
+    }
 
     const std::optional<qint64> extents = printSizeExtents(strOutputs);
     if (!extents) {

@@ -26,7 +26,7 @@ private:
 
 StringTable &dicStrings();
 
-// Adds the 275 built-in English texts in their order; a key already in the
+// Adds the 276 built-in English texts in their order; a key already in the
 // table keeps the text it has.
 void loadDefaultStrings();
 // Empties the table and loads the built-in texts afresh (tests use it to

@@ -291,10 +291,11 @@ const DefaultString kDefaultStrings[] = {
     {u"tipISOImportSession", u"Import data from previous session."},
     {u"tabDeviceInfoTab", u"Device"},
     {u"tabMediaInfoTab", u"Media"},
+    {u"msgEntriesLeftOut", u"Entries left out or added empty: %1\r\nThe first one:\r\n\r\n%2"},
 };
 // clang-format on
 
-static_assert(std::size(kDefaultStrings) == 275, "the built-in table has 275 rows");
+static_assert(std::size(kDefaultStrings) == 276, "the built-in table has 276 rows");
 
 } // namespace
 

@@ -54,6 +54,11 @@ bool DataProject::hasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+bool DataProject::isDotName(const QString &name)
+{
+    return name == u"." || name == u"..";
+}
+
 void DataProject::newProject(const QString &label)
 {
     m_byKey.clear();
@@ -259,7 +264,7 @@ std::optional<QString> DataProject::renameEntry(FolderNode *folder, const QStrin
         return std::nullopt;
     FolderObjects *entry = folder->entries.item(key);
     const QString name = fileNameCheck(typed);
-    if (!entry || name.trimmed().isEmpty() || hasLineBreak(name))
+    if (!entry || name.trimmed().isEmpty() || hasLineBreak(name) || isDotName(name))
         return std::nullopt;
     for (const FolderObjects &other : folder->entries) {
         if (&other != entry && other.Name == name)
@@ -282,6 +287,22 @@ std::optional<QString> DataProject::renameFolder(FolderNode *n, const QString &t
     if (!n || !n->parent)
         return std::nullopt;
     return renameEntry(n->parent, n->entryKey, typed);
+}
+
+QHash<QString, bool> DataProject::renamedNames(const FolderNode *folder) const
+{
+    QHash<QString, bool> out;
+    if (!folder)
+        return out;
+    for (const FolderObjects &e : folder->entries) {
+        if (e.Name != e.OrigName)
+            out[e.Name] = out.value(e.Name) || e.isFolder;
+    }
+    for (const FolderNode *child : folder->children) {
+        if (child->Text != child->entryKey)
+            out[child->Text] = true;
+    }
+    return out;
 }
 
 QString DataProject::discPath(const FolderNode *n) const

@@ -134,13 +134,20 @@ public:
     void ReTagChildren(FolderNode *node, const QString &oldPath, const QString &newPath);
 
     // A rename of the entry `key` of `folder` to what the user typed: the
-    // name passes fileNameCheck; a blank name, one with CR or LF, and the
-    // exact name of another entry of the folder are refused (nullopt). A
-    // folder's node takes the new Text and Tag and the Tags below follow;
-    // Keys, OrigName, sizes stay. Returns the name now shown.
+    // name passes fileNameCheck; a blank name, one with CR or LF, "." and
+    // "..", and the exact name of another entry of the folder are refused
+    // (nullopt). A folder's node takes the new Text and Tag and the Tags
+    // below follow; Keys, OrigName, sizes stay. Returns the name now shown.
     std::optional<QString> renameEntry(FolderNode *folder, const QString &key, const QString &typed);
     // The same for a folder node (not the root), through its entry.
     std::optional<QString> renameFolder(FolderNode *node, const QString &typed);
+
+    // The names shown in `folder` that are not the keys they stand under
+    // (renamed entries, and folder nodes whose Text differs from their
+    // entry key), each with True when a folder shows it. A name taken there
+    // cannot be added again: two folders of one name would become one on
+    // the disc, a file and a folder of one name fail it.
+    QHash<QString, bool> renamedNames(const FolderNode *folder) const;
 
     // The folder's path on the disc: its Tag after the root's Tag, "\"
     // first ("" for the root). The label never plays a part.
@@ -148,6 +155,8 @@ public:
 
     // True when the text holds CR or LF (such names and paths are refused).
     static bool hasLineBreak(const QString &text);
+    // "." and "..": a path component that names no entry of its own.
+    static bool isDotName(const QString &name);
 
 private:
     FolderNode *makeNode(FolderNode *parent, const QString &Key, const QString &Text, const QString &entryKey);

@@ -47,13 +47,17 @@ bool usableName(const char *raw, QString &name)
 
 } // namespace
 
-std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes)
+std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes, WalkSkips *skips)
 {
     std::vector<WalkEntry> out;
     const QByteArray path = QFile::encodeName(folder);
+    QStringList leftOut;
     DIR *dir = ::opendir(path.constData());
-    if (!dir)
+    if (!dir) {
+        if (skips)
+            skips->unlistable = true;
         return out;
+    }
     const int fd = ::dirfd(dir);
     struct Raw {
         QByteArray name;
@@ -64,8 +68,10 @@ std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes)
         if (d->d_name[0] == '.')
             continue; // hidden, "." and ".."
         QString name;
-        if (!usableName(d->d_name, name))
+        if (!usableName(d->d_name, name)) {
+            leftOut << joinPath(folder, name);
             continue;
+        }
         unsigned char type = d->d_type;
         struct stat st {};
         bool haveStat = false;
@@ -97,8 +103,10 @@ std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes)
                 if (!::realpath(linkPath.constData(), resolved))
                     continue;
                 QString target;
-                if (!usableName(resolved, target))
+                if (!usableName(resolved, target)) {
+                    leftOut << e.source;
                     continue;
+                }
                 e.source = target;
             }
         } else {
@@ -107,6 +115,10 @@ std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes)
         raws.push_back({QByteArray(d->d_name), std::move(e)});
     }
     ::closedir(dir);
+    if (skips) {
+        leftOut.sort();
+        skips->paths << leftOut;
+    }
     // By character code (UTF-8 byte order is code point order).
     std::sort(raws.begin(), raws.end(), [](const Raw &a, const Raw &b) { return a.name < b.name; });
     out.reserve(raws.size());
@@ -204,6 +216,15 @@ double FolderWalker::addFolderTree(const QString &SearchFolder, FolderNode *pare
         if (sglItemsFound != 0) {
             m_project.blnDirty = true;
             total = walk(SearchFolder, parent, contentsOnly);
+        } else if (!m_host.cancelRequested()) {
+            // Nothing to take; but a folder that cannot be listed, or whose
+            // names cannot be taken, is not simply empty.
+            WalkSkips skips;
+            listWalkFolder(SearchFolder, false, &skips);
+            if (skips.unlistable)
+                m_host.entryLeftOut(SearchFolder);
+            for (const QString &path : skips.paths)
+                m_host.entryLeftOut(path);
         }
         m_host.walkEnded(parent);
         return total;
@@ -211,19 +232,36 @@ double FolderWalker::addFolderTree(const QString &SearchFolder, FolderNode *pare
     return walk(SearchFolder, parent, contentsOnly);
 }
 
+std::vector<WalkEntry> FolderWalker::listForWalk(const QString &folder)
+{
+    WalkSkips skips;
+    std::vector<WalkEntry> listing = listWalkFolder(folder, true, &skips);
+    if (skips.unlistable)
+        m_host.entryLeftOut(folder);
+    for (const QString &path : skips.paths)
+        m_host.entryLeftOut(path);
+    return listing;
+}
+
 double FolderWalker::walk(const QString &SearchFolder, FolderNode *parent, bool contentsOnly)
 {
     FolderNode *target = parent;
+    // The names the receiving folder shows besides its keys: a folder may
+    // take none of them, a file none that a folder shows.
+    QHash<QString, bool> shown = m_project.renamedNames(parent);
     if (!contentsOnly) {
         const QString name = fileNameCheck(lastComponent(SearchFolder));
-        if (DataProject::hasLineBreak(name))
+        if (DataProject::hasLineBreak(name)) {
+            m_host.entryLeftOut(SearchFolder);
             return 0;
-        target = m_project.addChildNode(parent, name);
+        }
+        target = shown.contains(name) ? nullptr : m_project.addChildNode(parent, name);
         if (!target) {
             m_host.folderExists();
             return 0;
         }
         m_host.nodeAdded(target);
+        shown.clear(); // the new folder holds nothing yet
     }
 
     // One open folder of the walk: its node, its listing, what it took.
@@ -235,7 +273,7 @@ double FolderWalker::walk(const QString &SearchFolder, FolderNode *parent, bool 
         FolderObjects entry; // the folder's own entry, for its parent
     };
     std::vector<Frame> stack;
-    stack.push_back({target, listWalkFolder(SearchFolder, true), 0, 0, {}});
+    stack.push_back({target, listForWalk(SearchFolder), 0, 0, {}});
     bool cancelled = false;
     double outermostTotal = 0;
     while (!stack.empty()) {
@@ -249,8 +287,10 @@ double FolderWalker::walk(const QString &SearchFolder, FolderNode *parent, bool 
             }
             const WalkEntry &e = f.entries[f.next++];
             const QString clean = fileNameCheck(e.name);
+            // Only the folder a contents-only walk fills held entries before.
+            const bool filled = stack.size() == 1 && !shown.isEmpty();
             if (!e.isFolder) {
-                if (keyTaken(f.target, clean))
+                if (keyTaken(f.target, clean) || (filled && shown.value(clean)))
                     continue; // skipped, counted nowhere
                 FolderObjects file;
                 file.Name = clean;
@@ -263,9 +303,12 @@ double FolderWalker::walk(const QString &SearchFolder, FolderNode *parent, bool 
                 m_project.dblTotalSize += file.Size;
                 f.total += file.Size;
             } else {
-                FolderNode *child = m_project.addChildNode(f.target, clean);
-                if (!child)
-                    continue; // its name is taken: left out with all below it
+                FolderNode *child = filled && shown.contains(clean) ? nullptr : m_project.addChildNode(f.target, clean);
+                if (!child) {
+                    // Its name is taken: left out with all below it.
+                    m_host.folderExists();
+                    continue;
+                }
                 ++sglItemsAdded;
                 m_host.nodeAdded(child);
                 FolderObjects folder;
@@ -274,7 +317,7 @@ double FolderWalker::walk(const QString &SearchFolder, FolderNode *parent, bool 
                 folder.isFolder = true;
                 folder.IconKey = QStringLiteral("folder");
                 folder.SourcePath = e.source;
-                std::vector<WalkEntry> listing = listWalkFolder(e.source, true);
+                std::vector<WalkEntry> listing = listForWalk(e.source);
                 stack.push_back({child, std::move(listing), 0, 0, folder});
             }
             if (sglItemsFound > 0)
@@ -313,6 +356,8 @@ void FolderWalker::addFiles(FolderNode *folder, const QStringList &strFiles)
         return;
     m_project.blnDirty = true;
     double sum = 0;
+    // A renamed folder's shown name is taken as its key is.
+    const QHash<QString, bool> shown = m_project.renamedNames(folder);
     for (qsizetype i = 1; i < strFiles.size(); ++i) {
         const QString path = joinPath(strFiles[0], strFiles[i]);
         const QByteArray encoded = QFile::encodeName(path);
@@ -336,7 +381,7 @@ void FolderWalker::addFiles(FolderNode *folder, const QStringList &strFiles)
         }
         file.Name = file.OrigName = fileNameCheck(lastComponent(strFiles[i]));
         file.Size = double(st.st_size);
-        if (keyTaken(folder, file.OrigName) || !m_project.insertEntry(folder, file))
+        if (keyTaken(folder, file.OrigName) || shown.value(file.OrigName) || !m_project.insertEntry(folder, file))
             continue;
         sum += file.Size;
         m_project.dblTotalSize += file.Size;

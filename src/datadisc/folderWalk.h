@@ -8,15 +8,20 @@
 // as its target (its size, its path as the source); links to folders are
 // never followed, FIFOs, devices and dangling links are left out, and so
 // are hidden entries (a leading "."), names holding CR or LF and names that
-// are no valid UTF-8 (neither could reach the path list). Each folder is
-// listed in the order of its names' character codes.
+// are no valid UTF-8 (neither could reach the path list); the last two, and
+// folders that cannot be listed (added empty), are told to the host. Each
+// folder is listed in the order of its names' character codes.
 #include "datadisc/dataProject.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace kv {
+
+struct WalkEntry;
 
 // What a walk or an addition asks of the window.
 class FolderWalkHost {
@@ -28,7 +33,8 @@ public:
     // Keep the windows live (a Cancel click lands here).
     virtual void pump() {}
     virtual bool cancelRequested() { return false; }
-    // The added folder is there already (msgFolderExists).
+    // The added folder, or a subfolder of it, is there already: its name is
+    // a node's, an entry's key or a name shown in its parent (msgFolderExists).
     virtual void folderExists() {}
     // A node the walk made (parents before children).
     virtual void nodeAdded(FolderNode *node) { Q_UNUSED(node); }
@@ -38,6 +44,9 @@ public:
     virtual void walkEnded(FolderNode *parent) { Q_UNUSED(parent); }
     // A file of addFiles that cannot be added; true goes on with the next.
     virtual bool fileNotAdded(const QString &prompt) { Q_UNUSED(prompt); return true; }
+    // An entry of a walk left out (its name is no valid UTF-8 or holds a
+    // line break) or a folder added empty (it cannot be listed): its path.
+    virtual void entryLeftOut(const QString &path) { Q_UNUSED(path); }
 };
 
 class FolderWalker {
@@ -68,6 +77,8 @@ public:
 
 private:
     double walk(const QString &SearchFolder, FolderNode *parent, bool contentsOnly);
+    // A folder's listing for the walk; what it left out goes to the host.
+    std::vector<WalkEntry> listForWalk(const QString &folder);
     void showProgress(int value);
     bool keyTaken(const FolderNode *folder, const QString &key) const;
 
@@ -91,7 +102,14 @@ struct WalkEntry {
     bool isFolder = false;
     qint64 size = 0;
 };
+// What a listing could not take: the folder itself (it cannot be listed),
+// or the paths of entries whose names (or link targets) are no valid UTF-8
+// or hold a line break, shown as well as they decode.
+struct WalkSkips {
+    bool unlistable = false;
+    QStringList paths;
+};
 // withSizes False skips what only the sizes need (the pre-scan).
-std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes);
+std::vector<WalkEntry> listWalkFolder(const QString &folder, bool withSizes, WalkSkips *skips = nullptr);
 
 } // namespace kv

@@ -555,7 +555,11 @@ bool frmDataCD::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F2: code = 113; break;
         case Qt::Key_Return:
         case Qt::Key_Enter: code = 13; break;
-        case Qt::Key_A: code = 65; break;
+        case Qt::Key_A:
+            // Only with Ctrl: a typed "a" finds the first row it begins, as any letter does.
+            if (key->modifiers() & Qt::ControlModifier)
+                code = 65;
+            break;
         default: break;
         }
         if (code) {

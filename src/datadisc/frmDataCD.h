@@ -242,6 +242,8 @@ private:
     void setTwips(QWidget *control, int left, int top, int width, int height);
     friend class DataWindowWalkHost;
     void startCancellable();
+    // What the current addition left out (or added empty): the box at its end.
+    void reportLeftOut();
     QIcon rowIcon(const QString &key) const;
     void setRowIcon(QTreeWidgetItem *row, const QString &key);
     void insertSorted(QTreeWidgetItem *parent, QTreeWidgetItem *child);
@@ -249,6 +251,13 @@ private:
 
     QHash<const FolderNode *, QTreeWidgetItem *> m_treeItems;
     QString m_fileListError;
+    // Entries the current addition left out, and the first one's path.
+    qint64 m_leftOutCount = 0;
+    QString m_firstLeftOut;
+    // The failure the window's own mkisofs run printed last (its text
+    // stays in the status panel after the run), and whether Cancel ended it.
+    QString m_isoRunFailure;
+    bool m_isoRunCancelled = false;
     QLabel *m_panel1 = nullptr;
     QLabel *m_panel2 = nullptr;
     bool m_selecting = false;

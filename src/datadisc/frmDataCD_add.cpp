@@ -54,6 +54,11 @@ public:
     {
         return m_w->MsgBoxOverMe(prompt, vbInformation + vbOKCancel, QString()) != vbCancel;
     }
+    void entryLeftOut(const QString &path) override
+    {
+        if (m_w->m_leftOutCount++ == 0)
+            m_w->m_firstLeftOut = path;
+    }
 
 private:
     frmDataCD *m_w;
@@ -162,6 +167,19 @@ void frmDataCD::startCancellable()
     cmdBurn->setText(str(QStringLiteral("msgCancel")));
     enableControls(false);
     enableImageList(false);
+    m_leftOutCount = 0;
+    m_firstLeftOut.clear();
+}
+
+void frmDataCD::reportLeftOut()
+{
+    if (m_leftOutCount == 0)
+        return;
+    MsgBoxOverMe(replacePlaceholders(str(QStringLiteral("msgEntriesLeftOut")), QString::number(m_leftOutCount),
+                                     m_firstLeftOut),
+                 vbInformation + vbOKOnly, QString());
+    m_leftOutCount = 0;
+    m_firstLeftOut.clear();
 }
 
 void frmDataCD::cmdAddFiles_Click()
@@ -239,6 +257,7 @@ void frmDataCD::cmdBrowse_Click()
     enableImageList(true);
     enableControls(true);
     updateSize();
+    reportLeftOut();
 }
 
 void frmDataCD::listFiles_OLEDragDrop(const QStringList &paths)
@@ -301,6 +320,7 @@ void frmDataCD::listFiles_OLEDragDrop(const QStringList &paths)
     updateSize();
     enableImageList(true);
     enableControls(true);
+    reportLeftOut();
 }
 
 } // namespace kv

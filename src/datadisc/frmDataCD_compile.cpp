@@ -86,6 +86,7 @@ void frmDataCD::cmdBurn_Click()
     if (cmdBurn->text() == str(QStringLiteral("msgCancel"))) {
         if (blnWritingISO) {
             // Stop mkisofs at once; its run then ends as a failure.
+            m_isoRunCancelled = true;
             objDOS->killInstantly();
             if (QFile::exists(strISOFilename))
                 QFile::remove(strISOFilename);
@@ -194,6 +195,8 @@ void frmDataCD::cmdBurn_Click()
             main->state().blnMediaInserted = false;
         }
         const QString mkisofs = main ? main->state().strMkisofs : QString();
+        m_isoRunFailure.clear();
+        m_isoRunCancelled = false;
         bool ok = false;
         try {
             ok = objDOS->ExecuteCommand(quote(mkisofs) + QLatin1Char(' ') + strIsoCommand, 256, 1, QString(), true,
@@ -201,6 +204,10 @@ void frmDataCD::cmdBurn_Click()
         } catch (const ProgramError &) {
             ok = false;
         }
+        // A file mkisofs could not read is missing from an image it made
+        // with exit code 0: that image is not the project.
+        if (!m_isoRunFailure.isEmpty())
+            ok = false;
         if (ok) {
             updateSize();
             const qint32 seconds = qint32(started.elapsed() / 1000);
@@ -231,20 +238,30 @@ void frmDataCD::cmdBurn_Click()
         state.blnDoAutoWrite = mnuAutoWrite->isChecked();
     }
 
-    // 11. In every case.
+    // 11. In every case; what made the image run fail stays in view.
     finish();
+    if (imageMode && !m_isoRunFailure.isEmpty() && !m_isoRunCancelled)
+        setStatusPanelText(m_isoRunFailure);
+    m_isoRunFailure.clear();
 }
 
 void frmDataCD::objDOS_ReceiveOutputs(const QString &CommandOutputs)
 {
     // 1. Every line reaches the command log file (none in a second instance).
+    QString line = CommandOutputs;
     if (MainWindowServices *main = mainServices()) {
         main->openCommandLog();
         main->writeCommandLog(CommandOutputs + QStringLiteral("\r\n"));
+        // The tool's messages begin with its path; the status shows them without.
+        const QString prefix = main->state().strMkisofs + QStringLiteral(": ");
+        if (!main->state().strMkisofs.isEmpty() && line.startsWith(prefix))
+            line.remove(0, prefix.size());
     }
     // 2. to 7. The reactions, each failure reported and passed by.
     ErrorTrap trap(QStringLiteral("frmDataCD"), QStringLiteral("objDOS_ReceiveOutputs"));
-    for (const IsoOutputAction &a : isoOutputActions(CommandOutputs)) {
+    for (const IsoOutputAction &a : isoOutputActions(line)) {
+        if (a.failure)
+            m_isoRunFailure = a.text;
         trap.step(a.step, [&] {
             switch (a.kind) {
             case IsoOutputAction::Failure:

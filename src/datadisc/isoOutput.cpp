@@ -86,6 +86,8 @@ QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs)
         IsoOutputAction a;
         a.kind = IsoOutputAction::DuplicateBox;
         a.step = 5;
+        a.text = str(QStringLiteral("msgDupeFileName"));
+        a.failure = true;
         actions.append(a);
     }
     if (line.contains(QLatin1String("Directories too deep"))) {
@@ -93,6 +95,7 @@ QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs)
         a.kind = IsoOutputAction::Status;
         a.step = 6;
         a.text = str(QStringLiteral("msgFolderTooDeep"));
+        a.failure = true;
         actions.append(a);
     }
     if (line.contains(QLatin1String("Cannot read first writable address"))) {
@@ -100,6 +103,16 @@ QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs)
         a.kind = IsoOutputAction::Status;
         a.step = 7;
         a.text = str(QStringLiteral("msgCannotReadAddress"));
+        a.failure = true;
+        actions.append(a);
+    }
+    // "<tool>: Permission denied. File <path> is not readable - ignoring"
+    if (line.contains(QLatin1String(" is not readable - ignoring"))) {
+        IsoOutputAction a;
+        a.kind = IsoOutputAction::Status;
+        a.step = 8;
+        a.text = line;
+        a.failure = true;
         actions.append(a);
     }
     return actions;

@@ -1,7 +1,8 @@
 #pragma once
 // What the data window does with one line of mkisofs's output while it
 // writes an image file: the progress percentage, status texts and the
-// duplicate-name warning, in the order the line calls for them.
+// duplicate-name warning, in the order the line calls for them; and which
+// of them tell that the image is not the project.
 #include <QList>
 #include <QString>
 
@@ -18,12 +19,19 @@ struct IsoOutputAction {
     qint16 percent = 0;
     QString text;
     int error = 0;
+    // The line tells a failure: the run has not made the project's image,
+    // whatever mkisofs's exit code, and `text` (for the box, the box's text)
+    // is what the status panel shows after the run.
+    bool failure = false;
 };
 
 // The reactions to one line, in order (a later status text wins). Texts
 // are compared with letter case; the percentage is the number between the
 // last blank before "% done, estimate finish " and the "%", read in the C
-// locale and rounded halves to even.
+// locale and rounded halves to even. Failures: a duplicate Joliet name,
+// folders too deep, no first writable address, and a source file mkisofs
+// cannot read (it leaves the file out and still ends with 0; the status
+// shows its line, which names the file).
 QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs);
 
 } // namespace kv

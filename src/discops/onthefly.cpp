@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "discops/commandbat.h"
 #include "discops/imageload.h"
+#include "discops/outputparsers.h"
 #include "drives/cdrdaocommands.h"
 
 #include <limits>
@@ -90,6 +91,21 @@ std::optional<qint64> printSizeExtents(const QString &output)
     if (!count || skipBlanks(output, end, p2) != p2)
         return std::nullopt;
     return count;
+}
+
+std::optional<QString> unreadableFileLine(const QString &output)
+{
+    const qsizetype at = output.indexOf(QLatin1String(kUnreadableFile));
+    if (at < 0)
+        return std::nullopt;
+    // The line around it, whatever ends the lines.
+    qsizetype from = at;
+    while (from > 0 && output[from - 1] != u'\n' && output[from - 1] != u'\r')
+        --from;
+    qsizetype to = at;
+    while (to < output.size() && output[to] != u'\n' && output[to] != u'\r')
+        ++to;
+    return output.mid(from, to - from);
 }
 
 qint64 imageSectors(qint64 bytes)

@@ -27,6 +27,12 @@ std::optional<QString> msinfoPosition(const QString &output);
 // Nothing when the label is missing or no whole number follows it.
 std::optional<qint64> printSizeExtents(const QString &output);
 
+// The first line of mkisofs output that tells of a source file it cannot
+// read ("... File <path> is not readable - ignoring"): mkisofs leaves the
+// file out and still succeeds, so a disc from it would lack the file.
+// Nothing when there is none.
+std::optional<QString> unreadableFileLine(const QString &output);
+
 // --- numbers ------------------------------------------------------------------------------
 
 // The 2048-byte sectors of an image of `bytes` bytes; a part sector counts whole.

@@ -36,6 +36,7 @@ const QList<TranslationRow> kCdrdaoRows = {
     {"same Joliet name", "msgDupeFileName", "", true},
     {"Directories too deep", "msgFolderTooDeep", "", true},
     {"Cannot read first writable address", "msgCannotReadAddress", "", true},
+    {kUnreadableFile, nullptr, "", true},
 };
 
 // wodim's own failure lines, as its binary holds them. It goes on to print
@@ -119,7 +120,8 @@ std::optional<qint16> toolNumber(const QString &text)
 void translateRows(const QList<TranslationRow> &rows, const QString &line, QString &status, ParsedLine &out)
 {
     for (const TranslationRow &row : rows) {
-        if (translateLog(line, status, QString::fromLatin1(row.find), str(QString::fromLatin1(row.key)),
+        const QString find = QString::fromLatin1(row.find);
+        if (translateLog(line, status, find, row.key ? str(QString::fromLatin1(row.key)) : find,
                          QString::fromLatin1(row.sound), &out.sounds)) {
             if (row.failure)
                 out.statusSet = true;

@@ -35,7 +35,8 @@ struct ParsedLine {
 };
 
 // One row of a translation table: a piece of a tool message, the string
-// table key of its translation, a sound and whether it is a failure.
+// table key of its translation (none: the message stays as it is), a sound
+// and whether it is a failure.
 struct TranslationRow {
     const char *find;
     const char *key;
@@ -93,6 +94,11 @@ ParsedLine parseDVDSize(const QString &strCommandPart);
 
 // The disc status query ("DISC INFO"): the drive's not-ready warning.
 ParsedLine parseDiscInfo(const QString &strCommandPart);
+
+// What mkisofs says of a source file it cannot read and leaves out of the
+// image (its exit code stays 0): "<tool>: Permission denied. File <path>
+// is not readable - ignoring".
+inline constexpr char kUnreadableFile[] = " is not readable - ignoring";
 
 // The rows of the two translation tables, in the order they are tried.
 const QList<TranslationRow> &cdrdaoTranslationRows();

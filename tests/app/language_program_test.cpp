@@ -55,16 +55,17 @@ TEST(LanguageProgram, LangTemplateWritesTheTemplateAndRunsOn)
     EXPECT_EQ(lines.mid(46, 3), QStringList({"", "", ""}));
     EXPECT_EQ(lines[49], QString("[Global Messages]"));
 
-    // 275 key lines, then the windows' sections, the main window first.
-    for (int n = 51; n <= 325; ++n) {
+    // 276 key lines, then the windows' sections, the main window first.
+    for (int n = 51; n <= 326; ++n) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(lines[n - 1].contains(QLatin1Char('=')));
         EXPECT_FALSE(lines[n - 1].contains(QLatin1Char('\r')));
     }
     EXPECT_EQ(lines[50], QString("strHelpFile=kestrovane.chm"));
-    EXPECT_EQ(lines[325], QString());
-    EXPECT_EQ(lines[326], QString("[frmMain]"));
-    EXPECT_EQ(lines[327], QString("cmdWrite=&Write"));
+    EXPECT_EQ(lines[325], QString("msgEntriesLeftOut=Entries left out or added empty: %1<cr>The first one:<cr><cr>%2"));
+    EXPECT_EQ(lines[326], QString());
+    EXPECT_EQ(lines[327], QString("[frmMain]"));
+    EXPECT_EQ(lines[328], QString("cmdWrite=&Write"));
     EXPECT_TRUE(lines.contains("[frmLog]"));
     EXPECT_TRUE(lines.contains("[frmLanguage]"));
 

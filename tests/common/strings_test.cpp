@@ -64,6 +64,7 @@ const char *const kKeys[] = {
     "tipISOCompliantPVD", "tipISOVersionNumbers", "tipISO1999", "tipISORelaxISO", "tipISOBootable",
     "tipISOBootImage", "tipISONoEmulation", "tipISOLoadSize", "tipISOBootInfoTable",
     "tipISOMultiSession", "tipISOImportSession", "tabDeviceInfoTab", "tabMediaInfoTab",
+    "msgEntriesLeftOut",
 };
 
 class StringTableTest : public ::testing::Test {
@@ -74,10 +75,10 @@ protected:
 
 TEST_F(StringTableTest, BuiltInKeysInOrder)
 {
-    ASSERT_EQ(std::size(kKeys), 275u);
+    ASSERT_EQ(std::size(kKeys), 276u);
     const QStringList &keys = kv::dicStrings().keys();
-    ASSERT_EQ(keys.size(), 275);
-    for (int i = 0; i < 275; ++i)
+    ASSERT_EQ(keys.size(), 276);
+    for (int i = 0; i < 276; ++i)
         EXPECT_EQ(keys[i], QLatin1String(kKeys[i])) << "row " << i + 1;
 }
 
@@ -144,7 +145,7 @@ TEST_F(StringTableTest, LoadKeepsPresentTextsAndOrder)
     t.insert(QStringLiteral("msgCancel"), QStringLiteral("Abbrechen"));
     t.insert(QStringLiteral("MsgCancel"), QStringLiteral("other key"));
     kv::loadDefaultStrings();
-    EXPECT_EQ(t.count(), 276);
+    EXPECT_EQ(t.count(), 277);
     EXPECT_EQ(kv::str(QStringLiteral("msgCancel")), QStringLiteral("Abbrechen"));
     EXPECT_EQ(t.keys().at(10), QStringLiteral("msgCancel"));
     EXPECT_EQ(t.keys().last(), QStringLiteral("MsgCancel"));

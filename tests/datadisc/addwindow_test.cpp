@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using kvtest::DataWindowFixture;
 
 namespace {
@@ -208,4 +210,53 @@ TEST_F(AddFixture, NewFolderBesideAFileOfThatName)
     EXPECT_TRUE(column(0).contains("New Folder(1)"));
     EXPECT_TRUE(w->treeItem(root)->isExpanded());
     EXPECT_TRUE(kvtest::modelConsistent(w->project));
+}
+
+TEST_F(AddFixture, WhatAnAdditionLeavesOutIsNamedInOneBox)
+{
+    file("src/a.txt", "a");
+    file("src/b.txt", "bb");
+    file("src/two\nlines.txt");
+    file("src/locked/inside.txt");
+    const kvtest::RawNameFile latin1(home.path() + "/src", "caf\xe9.txt");
+    ASSERT_TRUE(latin1.made());
+    const QString locked = home.path() + "/src/locked";
+    const QByteArray lockedPath = QFile::encodeName(locked);
+    ASSERT_EQ(::chmod(lockedPath.constData(), 0), 0);
+    struct Unlock {
+        QByteArray path;
+        ~Unlock() { ::chmod(path.constData(), 0755); }
+    } unlock{lockedPath};
+    const kvtest::PermissionsBind bind;
+    if (!bind.applies() || QDir(locked).entryList(QDir::Files).contains("inside.txt"))
+        GTEST_SKIP() << "a folder without permissions can still be listed here";
+
+    window();
+    const QString expected = "Entries left out or added empty: 3\r\nThe first one:\r\n\r\n" + home.path() +
+                             "/src/caf" + QChar(0xFFFD) + ".txt";
+    prompts.service->answers = {QVariant(QVariantList{home.path() + "/src", 0})};
+    w->cmdBrowse->click();
+    kv::FolderNode *src = w->project.node(w->project.root()->Key + "\\src");
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(entryNames(src), (QStringList{"a.txt", "b.txt", "locked"}));
+    EXPECT_EQ(w->project.dblTotalSize, 3);
+    EXPECT_EQ(src->entries.item("locked")->Size, 0) << "added empty";
+    EXPECT_EQ(boxes(), QStringList{expected});
+    EXPECT_EQ(prompts.service->asked.last().buttons, kv::vbInformation + kv::vbOKOnly);
+    EXPECT_TRUE(kvtest::modelConsistent(w->project));
+
+    // A drop of the same folder says the same, once.
+    w->ClearList();
+    prompts.service->asked.clear();
+    drop(w->listFiles->viewport(), {home.path() + "/src"});
+    EXPECT_EQ(entryNames(w->project.node(w->project.root()->Key + "\\src")), (QStringList{"a.txt", "b.txt", "locked"}));
+    EXPECT_EQ(boxes(), QStringList{expected});
+
+    // The chosen folder itself cannot be listed: nothing added, and said so.
+    w->ClearList();
+    prompts.service->asked.clear();
+    prompts.service->answers = {QVariant(QVariantList{locked, 0})};
+    w->cmdBrowse->click();
+    EXPECT_EQ(w->project.nodeCount(), 1);
+    EXPECT_EQ(boxes(), QStringList{"Entries left out or added empty: 1\r\nThe first one:\r\n\r\n" + locked});
 }

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
+
 using kvtest::DataWindowFixture;
 using kvtest::fileEntry;
 
@@ -259,4 +261,105 @@ TEST_F(CompileFixture, OutputLinesOfTheImageRun)
     EXPECT_EQ(prompts.service->asked[0].buttons, kv::vbExclamation + kv::vbOKOnly);
     EXPECT_EQ(main.commandLogText, " 42.00% done, estimate finish soon\r\na and b have the same Joliet name\r\n"
                                    "c and d have the same Joliet name\r\n");
+
+    // A message of the tool shows without the tool's path.
+    main.main.strMkisofs = home.external() + "/mkisofs";
+    w->objDOS_ReceiveOutputs(home.external() + "/mkisofs: Permission denied. File /x/f is not readable - ignoring");
+    EXPECT_EQ(w->statusPanelText(), "Permission denied. File /x/f is not readable - ignoring");
+    EXPECT_TRUE(main.commandLogText.endsWith(home.external() + "/mkisofs: Permission denied. File /x/f is not readable - ignoring\r\n"));
+}
+
+TEST_F(CompileFixture, WhyAnImageFailedStaysInTheStatusPanel)
+{
+    if (!realMkisofs()) {
+        KV_REQUIRE_TOOL(missing, "genisoimage");
+    }
+    KV_REQUIRE_TOOL(isoinfo, "isoinfo");
+    main.main.bRockRidge = true;
+    main.main.bJoliet = true;
+    home.writeFile("deep/1/2/3/4/5/6/7/8/f.txt", "eight folders down");
+    home.writeFile("joliet/" + QString(70, 'n') + "A", "a");
+    home.writeFile("joliet/" + QString(70, 'n') + "B", "b");
+    window();
+    kv::frmISOSettings *iso = kv::isoSettingsWindow();
+    w->chkCreateISO->setChecked(true);
+    const QString image = home.path() + "/out.iso";
+    const auto compile = [&](const QString &folder) {
+        w->ClearList();
+        w->addFolderTree(home.path() + "/" + folder, w->project.root()->Key, true, true);
+        prompts.service->asked.clear();
+        prompts.service->answers = {image};
+        w->cmdBurn->click();
+    };
+
+    // Joliet and Rock Ridge: every folder is a graft point of its own, so
+    // mkisofs relocates none and fails.
+    compile("deep");
+    EXPECT_EQ(boxes(), QStringList{"File check failed - please see log."});
+    EXPECT_EQ(w->statusPanelText(), "Directories too deep!");
+    EXPECT_EQ(w->cmdBurn->text(), "&Compile");
+    compile("joliet");
+    EXPECT_EQ(boxes(), (QStringList{"Duplicate file/folder name found", "File check failed - please see log."}));
+    EXPECT_EQ(w->statusPanelText(), "Duplicate file/folder name found");
+    // The next change of the project shows the size again.
+    w->updateSize();
+    EXPECT_TRUE(w->statusPanelText().startsWith("Total Size: "));
+
+    // No Folder Limit or ISO9660:1999 take the deep folders.
+    for (QCheckBox *box : {iso->chkDontRelocate, iso->chkISO1999}) {
+        iso->chkDontRelocate->setChecked(false);
+        iso->chkISO1999->setChecked(false);
+        box->setChecked(true);
+        compile("deep");
+        ASSERT_EQ(boxes().size(), 1) << box->objectName().toStdString();
+        EXPECT_TRUE(boxes()[0].startsWith("Writing finished successfully after ")) << boxes()[0].toStdString();
+        EXPECT_TRUE(w->statusPanelText().startsWith("Total Size: "));
+        QByteArray out;
+        ASSERT_EQ(kvtest::runProgram(isoinfo, {"-R", "-f", "-i", image}, &out), 0);
+        EXPECT_TRUE(out.contains("/1/2/3/4/5/6/7/8/f.txt\n")) << out.toStdString();
+    }
+}
+
+TEST_F(CompileFixture, AFileMkisofsCannotReadFailsTheImage)
+{
+    KV_REQUIRE_TOOL(genisoimage, "genisoimage");
+    KV_REQUIRE_TOOL(isoinfo, "isoinfo");
+    home.writeFile("X/good.txt", "good");
+    home.writeFile("X/secret.txt", "not for mkisofs");
+    const QString secret = home.path() + "/X/secret.txt";
+    ASSERT_TRUE(QFile::setPermissions(secret, {}));
+    // mkisofs runs so that file permissions bind it: as root, without the
+    // capabilities that read anything.
+    const auto sh = [](QString word) { return "'" + word.replace("'", "'\\''") + "'"; };
+    QString runner;
+    if (::geteuid() == 0) {
+        const QString setpriv = kvtest::findTool("setpriv");
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "running as root without setpriv: no way to run mkisofs without reading everything";
+        runner = sh(setpriv) + " --bounding-set -dac_override,-dac_read_search -- ";
+        if (kvtest::runProgram(setpriv, {"--bounding-set", "-dac_override,-dac_read_search", "--", "test", "-r", secret}) == 0)
+            GTEST_SKIP() << "file permissions do not bind a process here";
+    } else if (::access(QFile::encodeName(secret).constData(), R_OK) == 0) {
+        GTEST_SKIP() << "a file without permissions can still be read here";
+    }
+    home.writeFile("external/mkisofs", "#!/bin/sh\nexec " + (runner + sh(genisoimage)).toUtf8() + " \"$@\"\n");
+    QFile::setPermissions(home.external() + "/mkisofs", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    main.main.strMkisofs = home.external() + "/mkisofs";
+    main.main.bRockRidge = true;
+    main.main.bJoliet = true;
+    window();
+    w->addFolderTree(home.path() + "/X", w->project.root()->Key, true, true);
+    w->chkCreateISO->setChecked(true);
+    const QString image = home.path() + "/out.iso";
+    prompts.service->answers = {image};
+    w->cmdBurn->click();
+
+    EXPECT_EQ(boxes(), QStringList{"File check failed - please see log."});
+    // (Run through a wrapper, genisoimage names itself, not external/mkisofs.)
+    EXPECT_TRUE(w->statusPanelText().endsWith("Permission denied. File " + secret + " is not readable - ignoring"))
+        << w->statusPanelText().toStdString();
+    // mkisofs made an image without the file and ended with 0.
+    QByteArray out;
+    ASSERT_EQ(kvtest::runProgram(isoinfo, {"-R", "-f", "-i", image}, &out), 0);
+    EXPECT_EQ(out, "/good.txt\n");
 }

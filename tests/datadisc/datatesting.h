@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kvtest {
 
@@ -91,5 +97,64 @@ inline ::testing::AssertionResult modelConsistent(const kv::DataProject &p)
                 return ::testing::AssertionFailure() << "folder entry " << e.OrigName.toStdString() << " has no node";
     return ::testing::AssertionSuccess();
 }
+
+// A file whose name is bytes, not text (a Latin-1 "caf\xe9.txt"): made in
+// `folder`, removed again at the end (a temporary folder cannot remove a
+// name it cannot decode).
+class RawNameFile {
+public:
+    RawNameFile(const QString &folder, const QByteArray &name) : m_path(QFile::encodeName(folder) + '/' + name)
+    {
+        const int fd = ::open(m_path.constData(), O_CREAT | O_WRONLY, 0644);
+        m_made = fd >= 0 && ::write(fd, "raw", 3) == 3;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~RawNameFile() { ::unlink(m_path.constData()); }
+    RawNameFile(const RawNameFile &) = delete;
+    RawNameFile &operator=(const RawNameFile &) = delete;
+    bool made() const { return m_made; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+};
+
+// While it lives, file permissions bind this thread as they bind any user:
+// run as root it takes the two capabilities that pass them (reading and
+// searching anything) out of its effective set, and puts them back at the
+// end. applies() is false when that cannot be done.
+class PermissionsBind {
+public:
+    PermissionsBind()
+    {
+        if (::geteuid() != 0) {
+            m_applies = true;
+            return;
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &header, lowered) == 0;
+        m_applies = m_lowered;
+    }
+    ~PermissionsBind()
+    {
+        if (!m_lowered)
+            return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &header, m_saved);
+    }
+    PermissionsBind(const PermissionsBind &) = delete;
+    PermissionsBind &operator=(const PermissionsBind &) = delete;
+    bool applies() const { return m_applies; }
+
+private:
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+    bool m_applies = false;
+};
 
 } // namespace kvtest

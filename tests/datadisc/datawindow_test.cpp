@@ -304,6 +304,40 @@ TEST_F(DataWindowFixture, EnterOpensFoldersAndFilesAndTheListKeys)
               visible);
 }
 
+TEST_F(DataWindowFixture, ATypedLetterGoesToTheFirstRowItBegins)
+{
+    window();
+    kv::DataProject &p = w->project;
+    for (const char *name : {"c.txt", "Bee.txt", "a.txt", "b.txt"})
+        p.addFile(p.root(), kvtest::fileEntry(name, 1));
+    kvtest::addFolder(p, p.root(), "Archive");
+    w->rebuildTree();
+    w->loadFolderObjects(p.root()->Key);
+    ASSERT_EQ(column(0), (QStringList{"Archive", "a.txt", "b.txt", "Bee.txt", "c.txt"}));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char *text, *from, *row;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", "c.txt", "Archive"},
+        {Qt::Key_A, Qt::ShiftModifier, "A", "c.txt", "Archive"},
+        {Qt::Key_B, Qt::NoModifier, "b", "c.txt", "b.txt"},
+        {Qt::Key_C, Qt::NoModifier, "c", "a.txt", "c.txt"},
+    };
+    for (const auto &c : cases) {
+        w->listFiles->keyboardSearch(QString()); // a fresh search
+        w->listFiles->setCurrentItem(row(c.from));
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods, c.text);
+        QCoreApplication::sendEvent(w->listFiles, &press);
+        ASSERT_NE(w->listFiles->currentItem(), nullptr) << c.text;
+        EXPECT_EQ(w->listFiles->currentItem()->text(0), QString(c.row)) << c.text;
+    }
+    // Ctrl+A still selects every row, and selects, not searches.
+    w->listFiles->clearSelection();
+    sendKey(w->listFiles, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->listFiles->selectedItems().size(), 5);
+}
+
 TEST_F(DataWindowFixture, MenuTicksToggleAndIsoSettingsRoundTrip)
 {
     main.main.blnAutoWriteData = true;

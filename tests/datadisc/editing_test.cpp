@@ -115,7 +115,7 @@ TEST(DataEditing, RefusedAndKeptNames)
     p.addFile(p.root(), fileEntry("B.txt", 4));
     p.addFile(p.root(), fileEntry("x.txt", 4));
     const auto tags = dumpTags(p);
-    for (const char *refused : {"   ", "", "B.txt", "two\nlines", "cr\r"}) {
+    for (const char *refused : {"   ", "", "B.txt", "two\nlines", "cr\r", ".", ".."}) {
         EXPECT_FALSE(p.renameEntry(p.root(), "x.txt", refused).has_value()) << refused;
         EXPECT_FALSE(p.renameEntry(p.root(), "A", refused).has_value()) << refused;
     }
@@ -124,7 +124,7 @@ TEST(DataEditing, RefusedAndKeptNames)
     const struct {
         const char *typed, *kept;
     } kept[] = {{"b.TXT", "b.TXT"}, {"a;b", "a_b"}, {" lead and trail ", " lead and trail "}, {"x\\y/z", "x_y_z"},
-                {"x.txt", "x.txt"}};
+                {"...", "..."}, {". ", ". "}, {"x.txt", "x.txt"}};
     for (const auto &k : kept)
         EXPECT_EQ(p.renameEntry(p.root(), "x.txt", k.typed), QString(k.kept)) << k.typed;
     EXPECT_EQ(p.renameEntry(p.root(), "A", "x.txt"), std::nullopt) << "a folder takes no file's name either";
@@ -313,4 +313,111 @@ TEST_F(DataWindowFixture, RootRenameSortableLabelAndANewProject)
     w->mnuClearList->trigger();
     EXPECT_TRUE(w->mnuChecksum->isEnabled());
     EXPECT_EQ(w->project.nodeCount(), 1);
+}
+
+namespace {
+
+// Every file and folder of an image as `isoinfo -R -J -l` lists it.
+QStringList isoPaths(const QString &isoinfo, const QString &iso)
+{
+    QByteArray out;
+    if (kvtest::runProgram(isoinfo, {"-R", "-J", "-l", "-i", iso}, &out) != 0)
+        return {"<isoinfo failed> " + QString::fromUtf8(out)};
+    QStringList paths;
+    QString folder;
+    for (const QString &line : QString::fromUtf8(out).split('\n')) {
+        if (line.startsWith("Directory listing of ")) {
+            folder = line.mid(21).trimmed();
+            continue;
+        }
+        const qsizetype bracket = line.indexOf("]  ");
+        if (bracket < 0)
+            continue;
+        QString name = line.mid(bracket + 3);
+        if (name.endsWith(' '))
+            name.chop(1);
+        if (name != "." && name != "..")
+            paths << folder + name;
+    }
+    paths.sort();
+    return paths;
+}
+
+} // namespace
+
+TEST_F(DataWindowFixture, NoNameMakesTheImageDifferFromTheProject)
+{
+    KV_REQUIRE_TOOL(genisoimage, "genisoimage");
+    KV_REQUIRE_TOOL(isoinfo, "isoinfo");
+    ASSERT_TRUE(QFile::link(genisoimage, home.external() + "/mkisofs"));
+    main.main.strMkisofs = home.external() + "/mkisofs";
+    main.main.bJoliet = true;
+    main.main.bRockRidge = true;
+    home.writeFile("src/Docs/d.txt", "d");
+    home.writeFile("src/Docs/S/s.txt", "s");
+    home.writeFile("disk/Old/o.txt", "o");
+    home.writeFile("files/Old", "file named like the folder");
+    home.writeFile("files/k.txt", "k");
+    window();
+    DataProject &p = w->project;
+    FolderNode *root = p.root();
+    const auto boxes = [&] {
+        QStringList out;
+        for (const auto &a : prompts.service->asked)
+            if (a.kind == "msgBox")
+                out << a.text;
+        prompts.service->asked.clear();
+        return out;
+    };
+
+    // Docs from disk, renamed Old in the list; "." and ".." are refused in
+    // the list and in the tree like a blank name.
+    prompts.service->answers = {QVariant(QVariantList{home.path() + "/src/Docs", 0})};
+    w->cmdBrowse->click();
+    w->listFiles->setCurrentItem(row("Docs"));
+    key(w->listFiles, Qt::Key_F2);
+    typeName(w->listFiles, "Old");
+    FolderNode *docs = p.node(root->Key + "\\Docs");
+    ASSERT_NE(docs, nullptr);
+    for (const char *dots : {".", ".."}) {
+        w->listFiles->setCurrentItem(row("Old"));
+        key(w->listFiles, Qt::Key_F2);
+        typeName(w->listFiles, dots);
+        EXPECT_EQ(column(0), QStringList{"Old"}) << dots;
+        EXPECT_EQ(root->entries.item("Docs")->Name, "Old") << dots;
+        w->treeFolders->setCurrentItem(w->treeItem(p.node(docs->Key + "\\S")));
+        key(w->treeFolders, Qt::Key_F2);
+        typeName(w->treeFolders, dots);
+        EXPECT_EQ(w->treeItem(p.node(docs->Key + "\\S"))->text(0), "S") << dots;
+        EXPECT_EQ(p.node(docs->Key + "\\S")->Tag, docs->Tag + "\\S") << dots;
+        w->loadFolderObjects(root->Key);
+    }
+
+    // A second folder Old from disk: refused, nothing added; a file named
+    // Old: skipped, its neighbour taken.
+    const QStringList tags = dumpTags(p);
+    prompts.service->answers = {QVariant(QVariantList{home.path() + "/disk/Old", 0})};
+    w->cmdBrowse->click();
+    EXPECT_EQ(boxes(), QStringList{"ERROR: Folder already exists!"});
+    EXPECT_EQ(dumpTags(p), tags);
+    EXPECT_EQ(p.dblTotalSize, 2);
+    prompts.service->answers = {home.path() + "/files" + QChar(0) + "Old" + QChar(0) + "k.txt"};
+    w->cmdAddFiles->click();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(column(0), (QStringList{"Old", "k.txt"}));
+    w->listFiles->setCurrentItem(row("k.txt"));
+    key(w->listFiles, Qt::Key_F2);
+    typeName(w->listFiles, "..");
+    EXPECT_EQ(column(0), (QStringList{"Old", "k.txt"}));
+    EXPECT_TRUE(kvtest::modelConsistent(p));
+
+    // The image holds what the project shows, under the names it shows.
+    w->chkCreateISO->setChecked(true);
+    const QString iso = home.path() + "/out.iso";
+    prompts.service->answers = {iso};
+    w->cmdBurn->click();
+    const QStringList said = boxes();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("Writing finished successfully after ")) << said[0].toStdString();
+    EXPECT_EQ(isoPaths(isoinfo, iso), (QStringList{"/Old", "/Old/S", "/Old/S/s.txt", "/Old/d.txt", "/k.txt"}));
 }

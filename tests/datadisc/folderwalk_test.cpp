@@ -68,6 +68,8 @@ struct Host : kv::FolderWalkHost {
         notAdded << prompt;
         return goOn;
     }
+    QStringList leftOut;
+    void entryLeftOut(const QString &path) override { leftOut << path; }
 };
 
 // Every node and entry of the model, one line each, for comparisons.
@@ -287,5 +289,80 @@ TEST_F(FolderWalkFixture, AddingFiles)
     ASSERT_EQ(::mkfifo(QFile::encodeName(src + "/pipe").constData(), 0600), 0);
     walker.addFiles(b, {dir.path(), "src", "src/pipe", "two\nlines"});
     EXPECT_EQ(host.notAdded.size(), 3);
+    EXPECT_TRUE(kvtest::modelConsistent(project));
+}
+
+TEST_F(FolderWalkFixture, ShownNamesAreTakenAndATakenSubfolderIsLeftOutAlone)
+{
+    makeFile(src + "/Docs/d.txt", 1);
+    makeFile(src + "/more/Old/o.txt", 2);
+    makeFile(src + "/more/F/f.txt", 3);
+    FolderWalker walker(project, host);
+    FolderNode *root = project.root();
+    walker.addFolderTree(src + "/Docs", root, true, false);
+    project.addFile(root, kvtest::fileEntry("a.txt", 4));
+    ASSERT_TRUE(project.renameEntry(root, "Docs", "Old"));
+    ASSERT_TRUE(project.renameEntry(root, "a.txt", "F"));
+    const QStringList before = dump(project);
+
+    // A folder named like a renamed folder or a renamed file: refused.
+    for (const char *folder : {"/more/Old", "/more/F"}) {
+        host.calls.clear();
+        walker.addFolderTree(src + folder, root, true, false);
+        EXPECT_EQ(host.calls.filter("folderExists").size(), 1) << folder;
+        EXPECT_EQ(dump(project), before) << folder;
+    }
+    // A file named like a renamed folder: skipped like one of a taken key.
+    makeFile(src + "/files/Old", 5);
+    makeFile(src + "/files/F", 6);
+    walker.addFiles(root, {src + "/files", "Old", "F"});
+    EXPECT_FALSE(root->entries.contains("Old"));
+    EXPECT_TRUE(root->entries.contains("F")) << "a renamed file's name: the compile reports the clash";
+    EXPECT_TRUE(host.notAdded.isEmpty());
+
+    // Contents only into the root: Old (a shown name) and Docs (an existing
+    // node) are told of and left out, each alone; the rest comes in.
+    makeFile(src + "/c/Docs/x.txt", 7);
+    makeFile(src + "/c/Old/y.txt", 8);
+    makeFile(src + "/c/new/z.txt", 9);
+    makeFile(src + "/c/Old.txt", 10);
+    makeFile(src + "/c/Old2/Old", 11); // inside a new folder, no shown names
+    host.calls.clear();
+    walker.addFolderTree(src + "/c", root, true, true);
+    EXPECT_EQ(host.calls.filter("folderExists").size(), 2);
+    EXPECT_EQ(project.node("CD\\Docs")->entries.count(), 1);
+    EXPECT_NE(project.node("CD\\new"), nullptr);
+    EXPECT_TRUE(project.node("CD\\Old2")->entries.contains("Old"));
+    EXPECT_TRUE(root->entries.contains("Old.txt"));
+    EXPECT_FALSE(root->entries.contains("Old"));
+    EXPECT_EQ(project.dblTotalSize, 1 + 4 + 6 + 9 + 10 + 11);
+    EXPECT_TRUE(kvtest::modelConsistent(project));
+}
+
+TEST_F(FolderWalkFixture, NamesThatCannotBeTakenAreToldToTheHost)
+{
+    makeFile(src + "/good.txt", 1);
+    makeFile(src + "/sub/two\nlines.txt", 2);
+    makeFile(src + "/sub/ok.txt", 3);
+    const kvtest::RawNameFile latin1(src, "caf\xe9.txt");
+    ASSERT_TRUE(latin1.made());
+    FolderWalker walker(project, host);
+    walker.addFolderTree(src, project.root(), true, false);
+    EXPECT_EQ(host.leftOut, (QStringList{src + "/caf" + QChar(0xFFFD) + ".txt", src + "/sub/two\nlines.txt"}));
+    EXPECT_EQ(walker.sglItemsAdded, 3) << "good.txt sub ok.txt, and nothing for what is left out";
+    EXPECT_EQ(project.dblTotalSize, 4);
+
+    // A folder of such names alone counts nothing, adds nothing, and still tells.
+    QDir().mkpath(dir.path() + "/odd");
+    const kvtest::RawNameFile odd(dir.path() + "/odd", "\xff");
+    ASSERT_TRUE(odd.made());
+    host.leftOut.clear();
+    walker.addFolderTree(dir.path() + "/odd", project.root(), true, false);
+    EXPECT_EQ(host.leftOut, QStringList{dir.path() + "/odd/" + QChar(0xFFFD)});
+    EXPECT_EQ(project.node("CD\\odd"), nullptr);
+    // And a folder that is not there at all.
+    host.leftOut.clear();
+    walker.addFolderTree(dir.path() + "/none", project.root(), true, false);
+    EXPECT_EQ(host.leftOut, QStringList{dir.path() + "/none"});
     EXPECT_TRUE(kvtest::modelConsistent(project));
 }

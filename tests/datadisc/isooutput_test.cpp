@@ -17,11 +17,13 @@ QStringList described(const QList<IsoOutputAction> &actions)
 {
     QStringList out;
     for (const IsoOutputAction &a : actions) {
+        // A failure of the run: its text is what stays in view.
+        const QString failed = a.failure ? "failed (" + a.text + ") " : QString();
         switch (a.kind) {
-        case IsoOutputAction::Progress: out << QString("progress %1 %2").arg(a.percent).arg(a.text); break;
-        case IsoOutputAction::Status: out << "status " + a.text; break;
-        case IsoOutputAction::DuplicateBox: out << "box"; break;
-        case IsoOutputAction::Failure: out << QString("failure %1").arg(a.error); break;
+        case IsoOutputAction::Progress: out << failed + QString("progress %1 %2").arg(a.percent).arg(a.text); break;
+        case IsoOutputAction::Status: out << failed + "status " + a.text; break;
+        case IsoOutputAction::DuplicateBox: out << failed + "box"; break;
+        case IsoOutputAction::Failure: out << failed + QString("failure %1").arg(a.error); break;
         }
     }
     return out;
@@ -47,14 +49,22 @@ TEST(IsoOutput, LinesAndTheirReactions)
         {"Warning: creating filesystem that does not conform to ISO-9660.",
          {"status Filesystem does not conform to ISO-9660"}},
         {"Warning: creating Filesystem that does not conform to ISO-9660.", {}},
-        {"genisoimage: Error: j/a and j/b have the same Joliet name", {"box"}},
+        {"genisoimage: Error: j/a and j/b have the same Joliet name",
+         {"failed (Duplicate file/folder name found) box"}},
         {"genisoimage: Directories too deep for 'd1/d2/d3/d4/d5/d6/d7/d8' (7) max is 6.",
-         {"status Directories too deep!"}},
-        {"Cannot read first writable address", {"status Cannot read first writable address"}},
+         {"failed (Directories too deep!) status Directories too deep!"}},
+        {"Cannot read first writable address",
+         {"failed (Cannot read first writable address) status Cannot read first writable address"}},
         {"Directories too deep; Cannot read first writable address; filesystem that does not conform to ISO-9660",
-         {"status Filesystem does not conform to ISO-9660", "status Directories too deep!",
-          "status Cannot read first writable address"}},
+         {"status Filesystem does not conform to ISO-9660", "failed (Directories too deep!) status Directories too deep!",
+          "failed (Cannot read first writable address) status Cannot read first writable address"}},
         {"Total extents written = 1234", {}},
+        // mkisofs leaves the file out and ends with 0: the line names it.
+        {"genisoimage: Permission denied. File /x/it's.txt is not readable - ignoring",
+         {"failed (genisoimage: Permission denied. File /x/it's.txt is not readable - ignoring) "
+          "status genisoimage: Permission denied. File /x/it's.txt is not readable - ignoring"}},
+        {"genisoimage: Permission denied. Cannot open '/root/.genisoimagerc'.", {}},
+        {"File /x/y is not readable", {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(described(kv::isoOutputActions(QString::fromUtf8(c.line))), c.expected) << c.line;
@@ -77,8 +87,9 @@ TEST(IsoOutput, RealGenisoimagePrintsWhatIsRead)
         const char *expected;
     } runs[] = {
         {{"-o", "/dev/null", "-N", d + "/a"}, "status Filesystem does not conform to ISO-9660"},
-        {{"-o", "/dev/null", "-J", d + "/j"}, "box"},
-        {{"-o", "/dev/null", "-r", "-graft-points", "/a/b/c/d/e/f/g/h=" + d + "/deep"}, "status Directories too deep!"},
+        {{"-o", "/dev/null", "-J", d + "/j"}, "failed (Duplicate file/folder name found) box"},
+        {{"-o", "/dev/null", "-r", "-graft-points", "/a/b/c/d/e/f/g/h=" + d + "/deep"},
+         "failed (Directories too deep!) status Directories too deep!"},
     };
     for (const auto &r : runs) {
         QByteArray out;

@@ -416,6 +416,16 @@ TEST_F(OnTheFly, SmallImagesAndWhatMkisofsMaySay)
     EXPECT_EQ(w->txtStatus->text(), str("msgFileCheckFail"));
     EXPECT_EQ(logText(), QString("No such file or directory."));
     EXPECT_TRUE(nothingWritten());
+    // mkisofs would leave a file out: the line names it, nothing is written.
+    for (const QByteArray &tool : {QByteArray("genisoimage"), home.external().toUtf8() + "/mkisofs"}) {
+        home.scenario("mkisofs", "size.out", tool + ": Permission denied. File /x/secret.txt is not readable - "
+                                                    "ignoring\nTotal extents scheduled to be written = 150\n");
+        home.scenario("mkisofs", "size.rc", "0");
+        write();
+        EXPECT_EQ(w->txtStatus->text(), (tool == "genisoimage" ? "genisoimage: " : "") +
+                                            QString("Permission denied. File /x/secret.txt is not readable - ignoring"));
+        EXPECT_TRUE(nothingWritten());
+    }
     // A count that is no whole number reads as none.
     home.scenario("mkisofs", "size.out", "Total extents scheduled to be written = 1.5e3\n");
     home.scenario("mkisofs", "size.rc", "0");

@@ -129,6 +129,9 @@ TEST_F(Parsers, CdrdaoMessages)
         {"ERROR: Write data failed.", 0, "ERROR: Write failed, please consult the log.", false, true, false},
         {"x.wav: not a WAVE file.", 0, "x.wavBad file referenced in toc/cue file - see log for more details.", false,
          true, false},
+        // mkisofs left a file out (and goes on): the line as it stands.
+        {"genisoimage: Permission denied. File /x/b.txt is not readable - ignoring", 0,
+         "genisoimage: Permission denied. File /x/b.txt is not readable - ignoring", false, true, false},
         {"Writing finished successfully.", 0, "<none>", true, false, false},
         {"Simulation finished successfully.", 0, "Simulation finished successfully.", true, false, false},
         {"Blanking time:  63 seconds", 0, "<none>", true, false, false},
@@ -183,6 +186,9 @@ TEST_F(Parsers, DvdrecordAndMkisofsLines)
         {"genisoimage: Error: a/x and b/x have the same Joliet name", false,
          "genisoimage: Error: a/x and b/x have the Duplicate file/folder name found", false, true, false},
         {"ERROR: Cannot setup device", false, "Could not setup device", false, true, false},
+        {"genisoimage: Permission denied. File /x/b.txt is not readable - ignoring", false,
+         "genisoimage: Permission denied. File /x/b.txt is not readable - ignoring", false, true, false},
+        {"genisoimage: Permission denied. Cannot open '/root/.genisoimagerc'.", false, "<none>", false, false, false},
         // Only the cdrdao table knows the track line.
         {"Writing track 01 (mode MODE1/MODE1 )...", false, "<none>", false, false, false},
         {"No tracks specified. Need at least one.", false, "<none>", false, false, false},
