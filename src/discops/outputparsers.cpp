@@ -59,8 +59,9 @@ const char *const kWodimFailures[] = {
     "Cannot blank disk, aborting.",
     "Cannot format disk, aborting.",
     "Error: this media does not support blanking, ignoring.",
-    // The track and the medium.
-    "Cannot open '",
+    // The track and the medium. (wodim's "Cannot open '<track>'." ends the
+    // run before any closing line; genisoimage prints the same words for a
+    // settings file it merely lacks, so they are no row.)
     "Data does not fit on current disk.",
     "Cannot write more than remaining DVD capacity.",
     "ERROR: Could not manage to find medium size",

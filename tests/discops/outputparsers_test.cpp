@@ -221,7 +221,6 @@ TEST_F(Parsers, WodimFailureLinesAreFailures)
         {"Input buffer error, aborting.", failed},
         {"Data does not fit on current disk.", failed},
         {"Cannot write more than remaining DVD capacity.", failed},
-        {"No such file or directory. Cannot open '/i/a.iso'.", "No such file or directory. " + failed + "/i/a.iso'."},
         {"Cannot open SCSI driver!", failed},
         {"Sorry, no supported CD/DVD-Recorder found on this target.", failed},
         {"CD/DVD-Recorder not ready.", failed},
