@@ -2,6 +2,7 @@
 
 #include "common/languages.h"
 #include "common/strings.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 
 #include <QDir>
@@ -114,6 +115,8 @@ frmLanguage::frmLanguage(QWidget *parent) : QDialog(parent)
 
 void frmLanguage::Form_Load()
 {
+    // Into its band before it is shown; activations keep it there.
+    Form_Activate();
     registerLanguageWindow(this, QStringLiteral("frmLanguage"));
     loadLanguage(this, false, currentLanguage());
     listLanguage->addItems(languageList(languagesFolder()));
@@ -137,15 +140,7 @@ void frmLanguage::changeEvent(QEvent *event)
 void frmLanguage::Form_Activate()
 {
     const auto &onTop = languageChooserHooks().alwaysOnTop;
-    const bool wanted = onTop && onTop();
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == wanted)
-        return;
-    const bool shown = isVisible();
-    const QRect frame = geometry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
-    setGeometry(frame);
-    if (shown)
-        show();
+    platform::setStaysOnTopInPlace(this, onTop && onTop());
 }
 
 int frmLanguage::MsgBoxOverMe(const QString &Prompt, int Buttons, const QString &Title)
