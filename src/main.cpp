@@ -35,11 +35,15 @@ int main(int argc, char **argv)
     QPointer<kv::frmMain> guard(window);
     window->commandLineArguments = QApplication::arguments().mid(1);
     window->blnPrevInstance = !instanceLock.tryLock();
-    // SIGTERM and SIGINT are the main window's close request.
-    kv::platform::installCloseSignals(&app, [guard] {
-        if (guard)
-            guard->close();
-    });
+    // SIGTERM and SIGINT are the main window's close request; a later start
+    // waiting on its hand-over ends at once.
+    if (window->blnPrevInstance)
+        kv::platform::endOnCloseSignals();
+    else
+        kv::platform::installCloseSignals(&app, [guard] {
+            if (guard)
+                guard->close();
+        });
     pthread_sigmask(SIG_UNBLOCK, &closeSignals, nullptr);
     bool unloaded = false;
     QObject::connect(window, &kv::frmMain::unloaded, &app, [&unloaded] { unloaded = true; });

@@ -3,6 +3,7 @@
 #include "app/frmMain.h"
 #include "common/languages.h"
 #include "common/strings.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 
 #include <QAction>
@@ -16,8 +17,6 @@
 #include <QStyle>
 
 namespace kv {
-
-void applyOnTop(QWidget *window, bool onTop); // frmMain_startup.cpp
 
 namespace {
 QPointer<frmAbout> g_about;
@@ -113,7 +112,7 @@ void frmAbout::Form_Activate()
 {
     setWindowTitle(str(QStringLiteral("msgAbout")));
     frmMain *main = mainWindow();
-    applyOnTop(this, main && main->menuChecked(QStringLiteral("mnuOnTop")));
+    platform::setStaysOnTopInPlace(this, main && main->menuChecked(QStringLiteral("mnuOnTop")));
 }
 
 void frmAbout::lblWebsite_Click()
@@ -143,6 +142,9 @@ bool frmAbout::eventFilter(QObject *watched, QEvent *e)
 
 void frmAbout::showEvent(QShowEvent *e)
 {
+    // Into its band before it maps; activations keep it there.
+    frmMain *main = mainWindow();
+    platform::setStaysOnTopInPlace(this, main && main->menuChecked(QStringLiteral("mnuOnTop")));
     // Centred on its owner.
     if (QWidget *owner = parentWidget()) {
         const QRect o = owner->frameGeometry();

@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 #include "platform/devicenotify.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 
 #include <QAction>
@@ -430,7 +431,7 @@ bool frmLog::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate) {
         frmMain *main = mainWindow();
         if (main && main->menuChecked(QStringLiteral("mnuLog")))
-            applyOnTop(this, main->menuChecked(QStringLiteral("mnuOnTop")));
+            platform::setStaysOnTopInPlace(this, main->menuChecked(QStringLiteral("mnuOnTop")));
     }
     return QWidget::event(e);
 }

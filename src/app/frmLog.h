@@ -92,8 +92,4 @@ void setLogDocked(bool docked);
 // window's bottom edge, and within 500 left or right of its left edge.
 bool inDockZone(double logLeft, double logTop, double mainLeft, double mainTop, double mainHeight);
 
-// Puts a window into the z-order by Always on Top, touching it only when
-// that changes something.
-void applyOnTop(QWidget *window, bool onTop);
-
 } // namespace kv

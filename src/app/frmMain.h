@@ -8,6 +8,7 @@
 #include "discops/readparsers.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
@@ -161,6 +162,9 @@ public:
     // The tool runs in `workingFolder`, by default the external folder.
     bool commandExecute(const QString &cdrcommand, const QString &workingFolder = QString());
     void objDOS_ReceiveOutputs(const QString &CommandOutputs);
+    // Lets pending events run `times` over while a tool runs, unless the
+    // last such pass was only a few milliseconds ago.
+    void passEvents(int times);
     void objDOS_nullOutputs();
     // A mode's output parser: returns True to hide the line.
     using ModeParser = std::function<bool(const QString &strCommandPart)>;
@@ -473,6 +477,7 @@ private:
     bool m_unloaded = false;
     bool m_chromeMeasured = false;
     bool m_closeDeferred = false; // a close request waits for a modal window
+    QElapsedTimer m_eventPass;    // since the output router last let events run
 };
 
 // The one main window of the program (null before it exists).

@@ -3,6 +3,7 @@
 #include "app/frmLog.h"
 #include "app/frmMain.h"
 #include "platform/devicenotify.h"
+#include "platform/modal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,17 +66,17 @@ void frmMain::mnuOnTop_Click()
     const bool onTop = menuChecked(QStringLiteral("mnuOnTop"));
     if (menuChecked(QStringLiteral("mnuLog"))) {
         frmLog *log = logWindow();
-        applyOnTop(log, onTop);
+        platform::setStaysOnTopInPlace(log, onTop);
         log->show();
     }
-    applyOnTop(this, onTop);
+    platform::setStaysOnTopInPlace(this, onTop);
     show();
 }
 
 void frmMain::placeLogOnActivate(bool onTop)
 {
     frmLog *log = logWindow();
-    applyOnTop(log, onTop);
+    platform::setStaysOnTopInPlace(log, onTop);
     // The shown settings panel keeps the log window hidden (the window system
     // activates the window far more often than a click inside the program),
     // and nothing shows before start-up has finished.

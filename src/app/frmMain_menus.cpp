@@ -33,8 +33,6 @@
 
 namespace kv {
 
-void applyOnTop(QWidget *window, bool onTop); // frmMain_startup.cpp
-
 // The donation page, opened by both Make a Donation items.
 inline constexpr const char *kDonationAddress =
     "https://kestrovane.example.org/forums/index.php?act=ST&f=1&t=1";

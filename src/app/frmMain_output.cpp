@@ -28,6 +28,9 @@ using platform::programPath;
 
 namespace {
 const QString kDashes(62, QLatin1Char('-'));
+// The longest stretch of tool lines between two event passes: short enough
+// for Cancel to answer at once, long enough that a flood of lines is cheap.
+constexpr qint64 kEventPassMs = 5;
 
 bool isWriteMode(const QString &mode)
 {
@@ -115,6 +118,16 @@ bool frmMain::commandExecute(const QString &cdrcommand, const QString &workingFo
     return ok;
 }
 
+void frmMain::passEvents(int times)
+{
+    if (m_eventPass.isValid() && m_eventPass.elapsed() < kEventPassMs)
+        return;
+    // The runner is not re-entered: its pipes are socket notifiers.
+    for (int n = 0; n < times; ++n)
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    m_eventPass.start();
+}
+
 void frmMain::objDOS_ReceiveOutputs(const QString &CommandOutputs)
 {
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("objDOS_ReceiveOutputs"));
@@ -129,8 +142,9 @@ void frmMain::objDOS_ReceiveOutputs(const QString &CommandOutputs)
             writeCommandLog(CommandOutputs + QLatin1String("\r\n"));
     });
     // Lets a click (Cancel) in between lines; the runner holds back further
-    // output until this handler has returned.
-    trap.step(3, [] { QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); });
+    // output until this handler has returned. A pass costs far more than a
+    // line, so it runs at most every few milliseconds, never once per line.
+    trap.step(3, [this] { passEvents(1); });
 
     QString line = CommandOutputs;
     trap.step(4, [&] {

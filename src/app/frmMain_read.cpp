@@ -48,13 +48,6 @@ qint32 secondsSince(const QDateTime &start)
     return toInt32(QDateTime::currentDateTime().toSecsSinceEpoch() - start.toSecsSinceEpoch());
 }
 
-void pumpEvents(int times)
-{
-    // The runner is not re-entered: its pipes are socket notifiers.
-    for (int n = 0; n < times; ++n)
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-}
-
 } // namespace
 
 // --- the TOC probe and the TOC read -----------------------------------------------------------
@@ -387,7 +380,7 @@ bool frmMain::checkRead(const QString &strCommandPart)
 void frmMain::recieveReadCD(const QString &)
 {
     ErrorTrap trap(QStringLiteral("frmMain"), QStringLiteral("recieveReadCD"));
-    pumpEvents(4);
+    passEvents(4);
     std::optional<ReadDisplay> display;
     trap.step(2, [&] {
         display = readProgress.refresh(lngReadSector, sglTOCSectors, currentMode == QLatin1String("READ CD"));
@@ -403,7 +396,7 @@ void frmMain::recieveReadCD(const QString &)
         setWindowTitle(display->caption);
         cSysTray1()->setTrayTip(windowTitle());
     });
-    pumpEvents(4);
+    passEvents(4);
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "common/errortrap.h"
 #include "common/frmErrorReport.h"
 #include "common/strings.h"
+#include "platform/modal.h"
 #include "platform/paths.h"
 #include "runner/DOSOutputs.h"
 
@@ -36,18 +37,6 @@ QString revisionLetter()
     return kVersionRevision ? QString(QChar(96 + kVersionRevision)) : QString();
 }
 } // namespace
-
-// Puts a window into the z-order by Always on Top, touching it only when
-// that changes something.
-void applyOnTop(QWidget *window, bool onTop)
-{
-    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        window->show();
-}
 
 void frmMain::Form_Load()
 {
@@ -223,7 +212,7 @@ void frmMain::Form_Activate()
         placeLogOnActivate(onTop);
     if (isMinimized())
         return;
-    applyOnTop(this, onTop);
+    platform::setStaysOnTopInPlace(this, onTop);
 }
 
 void frmMain::placeAtStartupPosition()

@@ -50,8 +50,9 @@ QString frmMain::findExternal(const QString &testLocation, bool blnAppIsEssentia
     const QString path = programPath(addAppPath + testLocation);
     if (fileExists(path))
         return path;
+    // The box names the file looked for, not the table's Windows form.
     if (blnAppIsEssential)
-        MsgBoxOverMe(replacePlaceholders(str(QStringLiteral("msgNotFound")), testLocation), vbExclamation);
+        MsgBoxOverMe(replacePlaceholders(str(QStringLiteral("msgNotFound")), path), vbExclamation);
     return QString();
 }
 

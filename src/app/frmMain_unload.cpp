@@ -116,7 +116,11 @@ void frmMain::Form_Resize()
                 m_log->hide();
         });
         trap.step(2, [&] {
-            if (hasValue1(chkMinToTray)) {
+            // Without a notification area the hidden window could never be
+            // brought back: it then minimises as without the setting, which
+            // is kept for a desktop that has one.
+            TrayService *tray = cSysTray1()->service();
+            if (hasValue1(chkMinToTray) && tray && tray->isAvailable()) {
                 hide();
                 cSysTray1()->setInTray(true);
                 // Back to the normal state while hidden, so that Restore

@@ -110,7 +110,7 @@ void frmAudioCD::createControls()
         setTwipsGeometry(b, twips);
     };
     button(cmdAddFiles, "cmdAddFiles", "&Add Files", QRect(5760, 120, 1095, 330));
-    button(cmdAddFolder, "cmdAddFolder", "&Add F&older", QRect(5760, 540, 1095, 330));
+    button(cmdAddFolder, "cmdAddFolder", "Add F&older", QRect(5760, 540, 1095, 330));
     button(cmdUp, "cmdUp", "&Up", QRect(5760, 960, 495, 330));
     button(cmdDown, "cmdDown", "&Dn", QRect(6360, 960, 495, 330));
     button(cmdFreedb, "cmdFreedb", "&Freedb...", QRect(5760, 1380, 1095, 330));

@@ -2,6 +2,7 @@
 
 #include "common/languages.h"
 #include "common/strings.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 
 #include <QDir>
@@ -83,27 +84,29 @@ frmLanguage::frmLanguage(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral(" Languages"));
-    setFixedSize(2520 / kTwipsPerPixel, 3270 / kTwipsPerPixel);
+    // 420 twips wider than designed, so that a title bar with an icon and
+    // three buttons still shows the title whole; the controls share the room.
+    setFixedSize(2940 / kTwipsPerPixel, 3270 / kTwipsPerPixel);
 
     lblLanguage = new QLabel(QStringLiteral("Please select the language you would like kestrovane to use."), this);
     lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
     lblLanguage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblLanguage->setWordWrap(true);
-    lblLanguage->setGeometry(twips(120, 120, 2310, 795));
+    lblLanguage->setGeometry(twips(120, 120, 2730, 795));
 
     listLanguage = new QListWidget(this);
     listLanguage->setObjectName(QStringLiteral("listLanguage"));
     listLanguage->setSortingEnabled(false);
-    listLanguage->setGeometry(twips(120, 720, 2295, 2010));
+    listLanguage->setGeometry(twips(120, 720, 2715, 2010));
 
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twips(120, 2820, 1095, 375));
+    cmdCancel->setGeometry(twips(120, 2820, 1305, 375));
     cmdCancel->setAutoDefault(false);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(1320, 2820, 1095, 375));
+    cmdOK->setGeometry(twips(1530, 2820, 1305, 375));
     cmdOK->setAutoDefault(false);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLanguage::cmdOK_Click);
@@ -114,6 +117,8 @@ frmLanguage::frmLanguage(QWidget *parent) : QDialog(parent)
 
 void frmLanguage::Form_Load()
 {
+    // Into its band before it is shown; activations keep it there.
+    Form_Activate();
     registerLanguageWindow(this, QStringLiteral("frmLanguage"));
     loadLanguage(this, false, currentLanguage());
     listLanguage->addItems(languageList(languagesFolder()));
@@ -137,15 +142,7 @@ void frmLanguage::changeEvent(QEvent *event)
 void frmLanguage::Form_Activate()
 {
     const auto &onTop = languageChooserHooks().alwaysOnTop;
-    const bool wanted = onTop && onTop();
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == wanted)
-        return;
-    const bool shown = isVisible();
-    const QRect frame = geometry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
-    setGeometry(frame);
-    if (shown)
-        show();
+    platform::setStaysOnTopInPlace(this, onTop && onTop());
 }
 
 int frmLanguage::MsgBoxOverMe(const QString &Prompt, int Buttons, const QString &Title)

@@ -475,6 +475,11 @@ void frmDataCD::resizeAll()
         m_nameColumn -= 150;
         sizeColumn += 150;
     }
+    // A size wider than the column widens it, at the Name column's cost.
+    if (m_sizeColumnNeed > sizeColumn) {
+        m_nameColumn -= m_sizeColumnNeed - sizeColumn;
+        sizeColumn = m_sizeColumnNeed;
+    }
     listFiles->header()->resizeSection(0, m_nameColumn / 15);
     listFiles->header()->resizeSection(1, sizeColumn / 15);
     listFiles->header()->resizeSection(2, 0);

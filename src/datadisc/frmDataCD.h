@@ -145,6 +145,8 @@ public:
 
     // Fills the list with the folder of that Key and makes it the open one.
     void loadFolderObjects(const QString &loadFolder);
+    // Widens the Size column when `largest` bytes would not show whole.
+    void fitSizeColumn(double largest);
     // True: the list's icons come from ImageList; False: from a fresh copy.
     void enableImageList(bool Enable);
     // Total size text, capacity bar, the list's order and the tree's.
@@ -263,6 +265,8 @@ private:
     bool m_selecting = false;
     int m_splitterBarLeft = 0;
     int m_nameColumn = 1750;
+    // The width (twips) the Size column needs for the largest size listed.
+    int m_sizeColumnNeed = 0;
 };
 
 // The window, created (hidden) on first use and kept until exit.

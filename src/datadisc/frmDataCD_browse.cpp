@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -160,6 +161,7 @@ void frmDataCD::loadFolderObjects(const QString &loadFolder)
         const QString timer = timerText(timerSource ? timerSource() : secondsSinceMidnight());
         QList<QTreeWidgetItem *> batch;
         qsizetype i = 0;
+        double largest = 0;
         for (const FolderObjects &listed : *folder) {
             ++i;
             if (i % 100 == 0) {
@@ -173,6 +175,7 @@ void frmDataCD::loadFolderObjects(const QString &loadFolder)
             row->setData(0, KeyRole, QStringLiteral("Key") + entry->Name);
             row->setData(0, TagRole, entry->OrigName);
             row->setText(1, formatByteCount(entry->Size));
+            largest = qMax(largest, entry->Size);
             row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             row->setText(2, entry->isFolder ? QStringLiteral("0") : QStringLiteral("1"));
             row->setFlags(row->flags() | Qt::ItemIsEditable);
@@ -184,6 +187,7 @@ void frmDataCD::loadFolderObjects(const QString &loadFolder)
             batch.append(row);
         }
         listFiles->addTopLevelItems(batch);
+        fitSizeColumn(largest);
     }
 
     if (node) {
@@ -202,6 +206,17 @@ void frmDataCD::loadFolderObjects(const QString &loadFolder)
     enableControls(true);
     cmdBurn->setEnabled(true);
     updateSize();
+}
+
+void frmDataCD::fitSizeColumn(double largest)
+{
+    // The text and the margins an item view draws it with, in twips.
+    const int margin = 2 * (listFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, listFiles) + 1);
+    const int need = (listFiles->fontMetrics().horizontalAdvance(formatByteCount(largest)) + margin + 2) * 15;
+    if (need == m_sizeColumnNeed)
+        return;
+    m_sizeColumnNeed = need;
+    resizeAll();
 }
 
 void frmDataCD::enableImageList(bool Enable)

@@ -17,6 +17,11 @@ void onUnixSignal(int)
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g_fds[0], &byte, 1);
 }
+
+void endAtOnce(int)
+{
+    ::_exit(0);
+}
 } // namespace
 
 void installCloseSignals(QObject *owner, std::function<void()> onSignal)
@@ -38,6 +43,15 @@ void installCloseSignals(QObject *owner, std::function<void()> onSignal)
     sa.sa_handler = onUnixSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+void endOnCloseSignals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = endAtOnce;
+    sigemptyset(&sa.sa_mask);
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
 }

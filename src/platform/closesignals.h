@@ -11,4 +11,10 @@ namespace kv::platform {
 // ends with it, and a later call may install a new one.
 void installCloseSignals(QObject *owner, std::function<void()> onSignal);
 
+// For a later start, which only hands its command line over: it holds nothing
+// that a shutdown would put away (no settings, no command log, no temporary
+// files), so SIGTERM and SIGINT end it at once with exit code 0, wherever its
+// hand-over stands (connecting, or waiting for the running instance's answer).
+void endOnCloseSignals();
+
 } // namespace kv::platform

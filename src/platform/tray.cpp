@@ -60,6 +60,11 @@ void QtTrayService::remove(qint32)
     m_icon->hide();
 }
 
+bool QtTrayService::isAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 // --- the test double -------------------------------------------------------------------
 
 void FakeTrayService::add(qint32 id, const QIcon &newIcon, const QString &newTip)

@@ -38,6 +38,9 @@ public:
     virtual void modifyIcon(qint32 iconId, const QIcon &icon) = 0;
     virtual void modifyTip(qint32 iconId, const QString &tip) = 0;
     virtual void remove(qint32 iconId) = 0;
+    // The desktop has a notification area to put the icon in (many have
+    // none): without one the icon can be added but is never seen.
+    virtual bool isAvailable() const = 0;
 
     // The receiver of the icon's mouse messages (none: they are dropped).
     void setMessageHandler(MessageHandler handler) { m_handler = std::move(handler); }
@@ -64,6 +67,7 @@ public:
     void modifyIcon(qint32 iconId, const QIcon &icon) override;
     void modifyTip(qint32 iconId, const QString &tip) override;
     void remove(qint32 iconId) override;
+    bool isAvailable() const override;
 
 private:
     QSystemTrayIcon *m_icon = nullptr;
@@ -82,11 +86,14 @@ public:
     int iconChanges = 0;
     int tipChanges = 0;
     qint32 iconId = -1;
+    // A test of a desktop without a notification area sets this false.
+    bool available = true;
 
     void add(qint32 id, const QIcon &icon, const QString &tip) override;
     void modifyIcon(qint32 id, const QIcon &icon) override;
     void modifyTip(qint32 id, const QString &tip) override;
     void remove(qint32 id) override;
+    bool isAvailable() const override { return available; }
 
     // Sends a mouse message as the shell would (only while shown).
     void send(int mouseMessage);

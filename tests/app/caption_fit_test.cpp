@@ -10,7 +10,11 @@
 #include "common/languageRegistry.h"
 #include "common/languages.h"
 #include "common/strings.h"
+#include "datadisc/dataView.h"
+#include "datadisc/frmDataCD.h"
+#include "datadisc/frmISOSettings.h"
 #include "platform/fonts.h"
+#include "datadisc/datatesting.h"
 #include "support/mainwindowtest.h"
 
 #include <QAbstractButton>
@@ -21,6 +25,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -32,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +110,28 @@ void checkInside(const QString &window, QWidget *control, QStringList &out)
                    .arg(area.height());
 }
 
+// What a window manager takes from a title bar besides the title: the window
+// menu's icon, three buttons and the spacing around them (as openbox's
+// default theme draws them, which leaves the least room of the common ones).
+constexpr int kTitleBarReserve = 112;
+
+// A window whose title does not fit in its title bar, which shows the title
+// in the bold program font.
+void checkTitle(const QString &window, QWidget *w, QStringList &out)
+{
+    if (w->windowTitle().isEmpty() || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    QFont bold = w->font();
+    bold.setBold(true);
+    const int need = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + kTitleBarReserve;
+    if (need > w->frameGeometry().width())
+        out << QStringLiteral("%1: title needs %2 px, has %3 px (\"%4\")")
+                   .arg(window)
+                   .arg(need)
+                   .arg(w->frameGeometry().width())
+                   .arg(w->windowTitle());
+}
+
 // The captioned controls of a registered window, as the registry lists them.
 QSet<QString> captionedNames(const kv::LanguageWindow &entry)
 {
@@ -135,8 +163,50 @@ QStringList misfits(const QString &name, QWidget *window, const QSet<QString> &c
         if (inside)
             checkInside(name, control, out);
     }
+    checkTitle(name, window, out);
     if (!wasVisible)
         window->hide();
+    return out;
+}
+
+// Texts set while the program runs, at their longest.
+QStringList runTimeMisfits()
+{
+    QStringList out;
+    // The boot image chooser's button.
+    kv::frmISOSettings *iso = kv::isoSettingsWindow();
+    iso->show();
+    checkCaption(QStringLiteral("frmISOSettings"), iso->cmdBootImage, out);
+    iso->hide();
+    // The data window's size field with a project near 10 GB.
+    kv::frmDataCD *data = kv::dataCDWindow();
+    const QString before = data->statusPanelText();
+    data->show();
+    data->setStatusPanelText(kv::str(QStringLiteral("msgTotalSize")) + kv::formatByteCount(9999999999.0));
+    for (QLabel *panel : data->sbStatusBar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (panel->text() != data->statusPanelText())
+            continue;
+        panel->setObjectName(QStringLiteral("sbStatusBar_1"));
+        checkCaption(QStringLiteral("frmDataCD"), panel, out);
+        panel->setObjectName(QString());
+    }
+    data->setStatusPanelText(before);
+    // A file of nearly 10 GB in the list: its size shows whole.
+    data->project.addFile(data->project.root(), kvtest::fileEntry(QStringLiteral("big.iso"), 9999999999.0));
+    data->loadFolderObjects(data->project.root()->Key);
+    for (int row = 0; row < data->listFiles->topLevelItemCount(); ++row) {
+        const QModelIndex index = data->listFiles->model()->index(row, 1);
+        QStyleOptionViewItem option;
+        option.initFrom(data->listFiles);
+        const int need = data->listFiles->itemDelegate()->sizeHint(option, index).width();
+        const int have = data->listFiles->columnWidth(1);
+        if (need > have)
+            out << QStringLiteral("frmDataCD.listFiles: size column needs %1 px, has %2 px (\"%3\")")
+                       .arg(need)
+                       .arg(have)
+                       .arg(index.data().toString());
+    }
+    data->hide();
     return out;
 }
 
@@ -192,6 +262,7 @@ struct CaptionFit : kvtest::MainWindowTest {
             }
             out << misfits(name, window, captioned);
         }
+        out << runTimeMisfits();
         kv::errorReportHooks().runModal = nullptr;
         EXPECT_GE(windows, 10) << "the template writer loads every window";
         out.removeDuplicates();

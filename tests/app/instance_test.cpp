@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -172,6 +176,63 @@ TEST_F(InstanceFixture, TheCommandReachesTheParserAndTheWindowComesForward)
     EXPECT_EQ(runLaterStart(home, {}), 0);
     EXPECT_TRUE(w->i.isEmpty());
     EXPECT_EQ(w->strFilename, image);
+}
+
+namespace {
+// Runs `whileShown` once, inside the first message box, as if the box stood
+// open that long.
+struct HoldingPrompts : kv::ScriptedPromptService {
+    std::function<void()> whileShown;
+    int msgBox(const kv::MsgBoxRequest &request) override
+    {
+        if (auto f = std::move(whileShown)) {
+            whileShown = nullptr;
+            f();
+        }
+        return ScriptedPromptService::msgBox(request);
+    }
+};
+} // namespace
+
+TEST_F(InstanceFixture, ACloseSignalEndsALaterStartWaitingOnItsHandOver)
+{
+    auto owned = std::make_unique<HoldingPrompts>();
+    HoldingPrompts *prompts = owned.get();
+    kv::setPromptService(std::move(owned));
+    home.writeFile(QStringLiteral("image.cue"), "FILE \"image.bin\" BINARY\n  TRACK 01 MODE1/2352\n");
+    home.writeFile(QStringLiteral("image.bin"), QByteArray(2352 * 10, '\0'));
+    const QString image = home.path() + QStringLiteral("/image.cue");
+
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        prompts->asked.clear();
+        w = std::make_unique<frmMain>();
+        w->show();
+        w->enableGUI = true; // a write command writes at once
+        w->sendCommandLine();
+        std::unique_ptr<kvtest::ProgramProcess> later;
+        int exitCode = -2;
+        qint64 tookMs = -1;
+        prompts->whileShown = [&] {
+            // The later start waits for this box to close.
+            ASSERT_TRUE(later->running());
+            QElapsedTimer clock;
+            clock.start();
+            ::kill(pid_t(later->pid()), signal);
+            exitCode = later->wait(10000);
+            tookMs = clock.elapsed();
+        };
+        later = std::make_unique<kvtest::ProgramProcess>(home, QStringList{"-w", image});
+        ASSERT_TRUE(kvtest::waitUntil([&] { return !prompts->asked.isEmpty(); }, 20000));
+        EXPECT_EQ(exitCode, 0);
+        std::printf("later start ended %lld ms after the signal\n", static_cast<long long>(tookMs));
+        EXPECT_EQ(prompts->asked[0].kind, QStringLiteral("msgBox")); // no writer chosen
+        EXPECT_EQ(w->cmdSwitches->text(), kReady);
+    }
+
+    // The running instance carries on and still takes commands.
+    EXPECT_EQ(runLaterStart(home, {"-i", "/some/image.cue"}), 0);
+    EXPECT_EQ(w->i, "-i /some/image.cue");
 }
 
 TEST_F(InstanceFixture, ABusyInstanceIgnoresHandedOverCommands)

@@ -5,15 +5,22 @@
 #include "platform/devicenotify.h"
 #include "platform/prompt.h"
 #include "platform/tray.h"
+#include "runner/DOSOutputs.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -201,6 +208,38 @@ TEST_F(LogWindow, NewestLineInViewAndHiddenLinesLeftOut)
     main->objDOS_ReceiveOutputs(QString());
     main->objDOS_ReceiveOutputs(QStringLiteral("after an empty line"));
     EXPECT_EQ(log->text(), QStringLiteral("\r\nafter an empty line"));
+}
+
+TEST_F(LogWindow, CancelStopsAToolThatFloodsTheShownLog)
+{
+    // A tool printing 100,000 lines (mkisofs does, one per renamed file): a
+    // click on Cancel comes through while they stream in and stops it.
+    home.writeFile(QStringLiteral("external/flood"), "#!/bin/sh\nexec seq 1 100000\n");
+    QFile::setPermissions(home.external() + QStringLiteral("/flood"), QFile::ReadOwner | QFile::ExeOwner);
+    main->objDOS = new kv::DOSOutputs(main.get());
+    QObject::connect(main->objDOS, &kv::DOSOutputs::ReceiveOutputs, main.get(), &kv::frmMain::objDOS_ReceiveOutputs);
+    main->currentMode = QStringLiteral("SCANBUS"); // every line is shown
+    main->enableControls(false, true);             // the Write button turns into Cancel
+
+    int received = 0;
+    QElapsedTimer sinceCancel;
+    QObject::connect(main->objDOS, &kv::DOSOutputs::ReceiveOutputs, main.get(), [&] {
+        if (++received == 1000)
+            QTimer::singleShot(0, main.get(), [&] {
+                sinceCancel.start();
+                main->cmdWrite->click();
+            });
+    });
+    const bool ok = main->commandExecute(home.external() + QStringLiteral("/flood"));
+    const qint64 stopMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    main->enableControls(true, false);
+
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(main->objDOS->wasKilled());
+    EXPECT_GE(stopMs, 0);
+    EXPECT_LT(stopMs, 3000); // a generous bound: it takes a few milliseconds
+    EXPECT_LT(received, 100000);
+    std::printf("stopped %lld ms after Cancel, %d lines shown\n", static_cast<long long>(stopMs), received);
 }
 
 TEST_F(LogWindow, FontDialogTakesFamilyAndSizeWithoutStyle)

@@ -45,8 +45,9 @@ TEST_F(MainFixture, StartWithoutCdrdaoWarnsAndScansNothing)
     // Two essential tools are missing: cdrdao's warning comes first.
     const QStringList b = boxes();
     ASSERT_EQ(b.size(), 2);
-    EXPECT_EQ(b[0], kv::replacePlaceholders(kv::str("msgNotFound"), "\\external\\cdrdao.exe"));
-    EXPECT_EQ(b[1], kv::replacePlaceholders(kv::str("msgNotFound"), "\\external\\mkisofs.exe"));
+    // Each names the file looked for.
+    EXPECT_EQ(b[0], home.path() + "/external/cdrdao could not be found!");
+    EXPECT_EQ(b[1], home.path() + "/external/mkisofs could not be found!");
     EXPECT_TRUE(w->enableGUI);
     EXPECT_EQ(w->cmdSwitches->text(), QString("Ready for command"));
     EXPECT_TRUE(w->strCdrdao.isEmpty());

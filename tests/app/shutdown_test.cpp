@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "platform/closesignals.h"
 #include "platform/prompt.h"
+#include "platform/tray.h"
 #include "support/mainwindowtest.h"
 
 #include <QAction>
@@ -278,6 +279,12 @@ TEST_F(ShutdownFixture, UnloadBeforeStartUpFinishedOrBesideARunningInstanceTouch
 
 TEST_F(ShutdownFixture, MinimiseHidesTheLogAndGoesToTheTrayWhenAsked)
 {
+    // A desktop with a notification area.
+    struct StandInTray {
+        kv::TrayServiceFactory previous =
+            kv::setTrayServiceFactory([] { return std::make_unique<kv::FakeTrayService>(); });
+        ~StandInTray() { kv::setTrayServiceFactory(std::move(previous)); }
+    } tray;
     w->enableGUI = true;
     w->setMenuChecked(QStringLiteral("mnuLog"), true);
     w->showLog(true);

@@ -218,6 +218,25 @@ TEST_F(MainTray, PlainMinimiseOnlyHidesTheLog)
     EXPECT_TRUE(main->logWindow()->isVisible());
 }
 
+TEST_F(MainTray, WithoutANotificationAreaMinimizeToTrayMinimisesAndRestores)
+{
+    fake->available = false;
+    minimiseToTray();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMinimized());
+    EXPECT_FALSE(main->logWindow()->isVisible());
+    EXPECT_FALSE(main->cSysTray1()->InTray());
+    EXPECT_EQ(fake->adds, 0);
+    EXPECT_TRUE(main->chkMinToTray->isChecked()); // kept for a desktop with a tray
+
+    // Brought back as a second start would, and the log docks again.
+    main->restoreWindow();
+    settle();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->logWindow()->isVisible());
+}
+
 TEST_F(MainTray, LeftClickOnlyRaisesRightClickPopsTheMenu)
 {
     minimiseToTray();

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QKeySequence>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using kv::AudioObjects;
@@ -75,19 +77,25 @@ TEST_F(AudioWindowTest, ControlsAtDesignSize)
     } controls[] = {
         {w->listFiles, "listFiles", "", QRect(120, 120, 5505, 2685)}, // held 30 twips above design height
         {w->cmdAddFiles, "cmdAddFiles", "&Add Files", QRect(5760, 120, 1095, 330)},
-        {w->cmdAddFolder, "cmdAddFolder", "&Add F&older", QRect(5760, 540, 1095, 330)},
+        {w->cmdAddFolder, "cmdAddFolder", "Add F&older", QRect(5760, 540, 1095, 330)},
         {w->cmdUp, "cmdUp", "&Up", QRect(5760, 960, 495, 330)},
         {w->cmdDown, "cmdDown", "&Dn", QRect(6360, 960, 495, 330)},
         {w->cmdFreedb, "cmdFreedb", "&Freedb...", QRect(5760, 1380, 1095, 330)},
         {w->chk2secgap, "chk2secgap", "&2sec Pause", QRect(5780, 1830, 1215, 195)},
         {w->cmdCompile, "cmdCompile", "&Compile", QRect(5760, 2190, 1095, 615)},
     };
+    QSet<QString> accessKeys;
     for (const auto &c : controls) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->objectName(), QString(c.name));
         EXPECT_EQ(c.control->property("Tag").toString(), QString("tagged"));
         if (auto *b = qobject_cast<QAbstractButton *>(c.control)) {
             EXPECT_EQ(b->text(), QString(c.caption));
+            // One access key per caption, none taken twice: Alt+key reaches it.
+            EXPECT_EQ(b->text().count(QLatin1Char('&')), 1);
+            const QString key = QKeySequence::mnemonic(b->text()).toString();
+            EXPECT_FALSE(accessKeys.contains(key)) << qPrintable(key);
+            accessKeys.insert(key);
         }
         EXPECT_EQ(kv::twipsGeometry(c.control), c.twips);
     }
@@ -341,7 +349,7 @@ TEST_F(AudioWindowTest, LanguageTemplateSection)
     ASSERT_GE(at, 0);
     const QStringList section = lines.mid(at + 1);
     EXPECT_EQ(section.value(0), QString("frmAudioCD=Audio CD Mastering"));
-    for (const char *line : {"cmdAddFiles=&Add Files", "cmdAddFolder=&Add F&older", "cmdUp=&Up", "cmdDown=&Dn",
+    for (const char *line : {"cmdAddFiles=&Add Files", "cmdAddFolder=Add F&older", "cmdUp=&Up", "cmdDown=&Dn",
                              "cmdFreedb=&Freedb...", "chk2secgap=&2sec Pause", "cmdCompile=&Compile",
                              "mnuRemoveFile=&Remove Item", "mnuClear=Clear Project", "mnuCDText=Enable &CD-Text",
                              "mnuWaveGain=Apply &WaveGain", "mnuAutoWrite=Automatic &Write",
