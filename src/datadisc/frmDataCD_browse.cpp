@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -332,10 +334,32 @@ void frmDataCD::updateSize()
     // Folders first, each group by name; rows that are in that order already
     // (nothing added or renamed since the last time) stay as they are.
     if (!m_listOrdered) {
+        // The sort keeps the current row and the selected rows.
+        const QTreeWidgetItem *current = listFiles->currentItem();
+        const QList<QTreeWidgetItem *> selected = listFiles->selectedItems();
+        const QSet<const QTreeWidgetItem *> wasSelected(selected.cbegin(), selected.cend());
         QList<QTreeWidgetItem *> rows = listFiles->invisibleRootItem()->takeChildren();
         orderRows(rows);
         listFiles->addTopLevelItems(rows);
         m_listOrdered = true;
+        const QAbstractItemModel *model = listFiles->model();
+        QItemSelection again;
+        int currentRow = -1;
+        for (int r = 0, run = -1; r <= int(rows.size()); ++r) {
+            const bool in = r < int(rows.size()) && wasSelected.contains(rows[r]);
+            if (in && run < 0)
+                run = r;
+            if (!in && run >= 0) {
+                again.select(model->index(run, 0), model->index(r - 1, 0));
+                run = -1;
+            }
+            if (r < int(rows.size()) && rows[r] == current)
+                currentRow = r;
+        }
+        if (currentRow >= 0)
+            listFiles->selectionModel()->setCurrentIndex(model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+        if (!again.isEmpty())
+            listFiles->selectionModel()->select(again, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 
