@@ -251,6 +251,9 @@ private:
     // is added or a text it sorts on changes; updateSize then sorts again.
     void watchListOrder();
     bool m_listOrdered = true;
+    // The receiver of the list's signals for that: a member, so that they
+    // no longer reach the window once its destruction has begun.
+    QObject m_listOrderWatch;
     // Takes the rows (top to bottom, with their row numbers) out of the list.
     void removeListRows(const std::vector<int> &doomed, const std::vector<QTreeWidgetItem *> &rows);
 

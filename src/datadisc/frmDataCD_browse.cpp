@@ -366,10 +366,10 @@ void frmDataCD::updateSize()
 void frmDataCD::watchListOrder()
 {
     QAbstractItemModel *model = listFiles->model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_listOrdered = false; });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_listOrdered = false; });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { m_listOrdered = false; });
-    connect(model, &QAbstractItemModel::dataChanged, this,
+    connect(model, &QAbstractItemModel::rowsInserted, &m_listOrderWatch, [this] { m_listOrdered = false; });
+    connect(model, &QAbstractItemModel::modelReset, &m_listOrderWatch, [this] { m_listOrdered = false; });
+    connect(model, &QAbstractItemModel::layoutChanged, &m_listOrderWatch, [this] { m_listOrdered = false; });
+    connect(model, &QAbstractItemModel::dataChanged, &m_listOrderWatch,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
                 const bool sortColumn = (topLeft.column() <= 0 && bottomRight.column() >= 0) ||
                                         (topLeft.column() <= 2 && bottomRight.column() >= 2);
