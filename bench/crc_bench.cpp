@@ -1,7 +1,10 @@
 // CalculateFile throughput on a large file next to reading it with
 // `cat <file> > /dev/null` and Python's zlib.crc32 over the same cached file
-// (and zlib's crc32 on memory, for reference). Best of three runs each.
+// (and zlib's crc32 on memory, for reference). Best of three runs each; then
+// CalculateFile as the first checksum of a fresh process (the bench starts
+// itself again), the median of five such starts.
 // Usage: crc_bench [size in MiB, default 1024] [folder for the file]
+//        crc_bench --once <file>: one CalculateFile, prints the CRC and seconds
 #include "common/CRC32.h"
 
 #include <QCoreApplication>
@@ -12,12 +15,21 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 #include <zlib.h>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--once") == 0) {
+        kv::CRC32 crc;
+        QElapsedTimer t;
+        t.start();
+        const QString value = crc.CalculateFile(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s %.6f\n", qPrintable(value), double(t.nsecsElapsed()) / 1e9);
+        return 0;
+    }
     const qint64 mib = argc > 1 ? std::atoll(argv[1]) : 1024;
     QTemporaryDir tmp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/crc_bench-XXXXXX")
                                : QDir::tempPath() + QStringLiteral("/crc_bench-XXXXXX"));
@@ -118,14 +130,36 @@ int main(int argc, char **argv)
         catSecs = std::min(catSecs, s);
     }
 
+    // The first CalculateFile of a fresh process, as the program does it.
+    constexpr int kFreshRuns = 5;
+    std::vector<double> fresh;
+    QString freshCrc;
+    for (int r = 0; r < kFreshRuns; ++r) {
+        QProcess once;
+        once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once"), path});
+        once.waitForFinished(-1);
+        const QStringList got = QString::fromLatin1(once.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        if (once.exitCode() != 0 || got.size() != 2) {
+            std::fprintf(stderr, "the fresh run failed: %s\n", once.readAllStandardError().constData());
+            return 1;
+        }
+        freshCrc = got[0];
+        fresh.push_back(got[1].toDouble());
+    }
+    std::sort(fresh.begin(), fresh.end());
+    const double freshSecs = fresh[fresh.size() / 2];
+
     const double mb = double(size) / 1e6;
     std::printf("file: %lld MiB\n", static_cast<long long>(mib));
     std::printf("CRC32::CalculateFile  %s  %8.3f s  %8.0f MB/s\n", qPrintable(ours), ourSecs, mb / ourSecs);
+    std::printf("CalculateFile, fresh  %s  %8.3f s  %8.0f MB/s  (median of %d processes)\n", qPrintable(freshCrc),
+                freshSecs, mb / freshSecs, kFreshRuns);
     std::printf("cat > /dev/null                 %8.3f s  %8.0f MB/s\n", catSecs, mb / catSecs);
     std::printf("python3 zlib.crc32    %s  %8.3f s  %8.0f MB/s\n", qPrintable(out[0]), pySecs, mb / pySecs);
     std::printf("zlib crc32 on memory            %8.3f s  %8.0f MB/s\n", memSecs, mb / memSecs);
     std::printf("CalculateFile time / cat time: %.2fx\n", ourSecs / catSecs);
-    std::printf("CalculateFile time / python time: %.2fx%s\n", ourSecs / pySecs,
-                ours == out[0] ? "" : "  (CHECKSUMS DIFFER)");
-    return ours == out[0] ? 0 : 1;
+    std::printf("fresh CalculateFile time / cat time: %.2fx (target within 2.5x)\n", freshSecs / catSecs);
+    const bool same = ours == out[0] && freshCrc == out[0];
+    std::printf("CalculateFile time / python time: %.2fx%s\n", ourSecs / pySecs, same ? "" : "  (CHECKSUMS DIFFER)");
+    return same ? 0 : 1;
 }

@@ -10,7 +10,9 @@
 #include <libdeflate.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace kv {
@@ -20,6 +22,21 @@ namespace {
 constexpr qint64 kBlock = 1024 * 1024;
 // Pending events are handled at most this often while a file is read.
 constexpr qint64 kEventIntervalMs = 5;
+
+// The read buffer starts on a page: the kernel copies into a buffer that
+// starts a few bytes into a page several times slower.
+struct FreeBuffer {
+    void operator()(char *p) const { std::free(p); }
+};
+
+std::unique_ptr<char[], FreeBuffer> pageAlignedBuffer(qint64 size)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void *p = nullptr;
+    if (::posix_memalign(&p, size_t(page > 0 ? page : 4096), size_t(size)) != 0)
+        throw std::bad_alloc();
+    return std::unique_ptr<char[], FreeBuffer>(static_cast<char *>(p));
+}
 
 void processPendingEvents()
 {
@@ -78,7 +95,7 @@ QString CRC32::CalculateFile(const QString &strFilePath)
 
     // Straight to the descriptor, up to the end of the file whatever size it
     // claims (a file of the kernel's may claim 0 bytes and fail to read).
-    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    const auto buffer = pageAlignedBuffer(kBlock);
     const int fd = file.handle();
     QElapsedTimer sinceEvents;
     sinceEvents.start();

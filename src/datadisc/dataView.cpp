@@ -12,9 +12,10 @@ QString iconKeyFor(const FolderObjects &entry, const QString &timerText)
 {
     if (entry.isFolder)
         return QStringLiteral("folder");
-    const QString name = entry.SourcePath.mid(entry.SourcePath.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringView path(entry.SourcePath);
+    const QStringView name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toString().toLower();
     if (ext.isEmpty())
         return QStringLiteral("iconnovalidextension");
     if (ext == u"exe" || ext == u"ico")
@@ -39,19 +40,20 @@ QString formatByteCount(double bytes, const QLocale &locale)
 {
     const double whole = roundHalfEven(bytes);
     const bool negative = whole < 0;
-    QString digits = QString::number(std::fabs(whole), 'f', 0);
-    QString separator = locale.groupSeparator();
-    if (separator.isEmpty())
-        separator = QStringLiteral(",");
-    QString out;
-    out.reserve(digits.size() * 2);
+    const QString digits = QString::number(std::fabs(whole), 'f', 0);
+    const QString separator = locale.groupSeparator();
+    const QStringView sep = separator.isEmpty() ? QStringView(u",") : QStringView(separator);
     const qsizetype n = digits.size();
+    QString out;
+    out.reserve((negative ? 1 : 0) + n + (n - 1) / 3 * sep.size());
+    if (negative)
+        out += QLatin1Char('-');
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
+            out += sep;
         out += digits.at(i);
     }
-    return negative ? QLatin1Char('-') + out : out;
+    return out;
 }
 
 } // namespace kv

@@ -208,6 +208,7 @@ void frmDataCD::buildControls()
     listFiles->viewport()->installEventFilter(this);
     listFiles->viewport()->setAcceptDrops(true);
     listFiles->setAcceptDrops(true);
+    watchListOrder();
 
     cmdAddFiles = button("cmdAddFiles", "&Add Files", 5760, 120, 1095, 330);
     cmdBrowse = button("cmdBrowse", "Add F&older", 5760, 540, 1095, 330);

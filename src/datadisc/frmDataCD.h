@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -250,6 +251,15 @@ private:
     void setRowIcon(QTreeWidgetItem *row, const QString &key);
     void insertSorted(QTreeWidgetItem *parent, QTreeWidgetItem *child);
     void sortChildren(QTreeWidgetItem *parent);
+    // The list's rows stay in the order updateSize gives them until a row
+    // is added or a text it sorts on changes; updateSize then sorts again.
+    void watchListOrder();
+    bool m_listOrdered = true;
+    // The receiver of the list's signals for that: a member, so that they
+    // no longer reach the window once its destruction has begun.
+    QObject m_listOrderWatch;
+    // Takes the rows (top to bottom, with their row numbers) out of the list.
+    void removeListRows(const std::vector<int> &doomed, const std::vector<QTreeWidgetItem *> &rows);
 
     QHash<const FolderNode *, QTreeWidgetItem *> m_treeItems;
     QString m_fileListError;

@@ -10,12 +10,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -26,6 +31,77 @@ constexpr int kSortedRole = Qt::UserRole + 10;
 bool textBefore(const QString &a, const QString &b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// Pending events are handled at most this often while the list is filled.
+constexpr qint64 kEventIntervalMs = 5;
+
+// A name as QString::compare without case sees it, appended to `out`: each
+// UTF-16 unit case-folded, the low half of a surrogate pair as the folded
+// code point of the pair. Two such keys compare as the names do.
+void appendFoldedKey(std::vector<char32_t> &out, const QString &name)
+{
+    char32_t last = 0;
+    for (const QChar c : name) {
+        const char32_t unit = c.unicode();
+        char32_t point = unit;
+        if (QChar::isLowSurrogate(point) && QChar::isHighSurrogate(last))
+            point = QChar::surrogateToUcs4(char16_t(last), char16_t(point));
+        last = unit;
+        out.push_back(QChar::toCaseFolded(point));
+    }
+}
+
+// The list's order: folders (type "0") before files, each group by name
+// without case, entries that tie in the order they were added; the same as
+// sorting by name and then by the hidden type column, both stable. The names
+// are folded once into one buffer, so a comparison reads neither rows nor
+// scattered strings.
+class ListOrder {
+public:
+    explicit ListOrder(qsizetype count) { m_keys.reserve(size_t(count)); }
+    void add(bool file, const QString &name)
+    {
+        const size_t from = m_names.size();
+        appendFoldedKey(m_names, name);
+        m_keys.push_back({quint32(from), quint32(m_names.size() - from), quint32(m_keys.size()), file});
+    }
+    // The positions of what was added, in the list's order.
+    std::vector<quint32> order()
+    {
+        const char32_t *base = m_names.data();
+        std::stable_sort(m_keys.begin(), m_keys.end(), [base](const Key &a, const Key &b) {
+            if (a.file != b.file)
+                return b.file;
+            return std::u32string_view(base + a.from, a.length) < std::u32string_view(base + b.from, b.length);
+        });
+        std::vector<quint32> out;
+        out.reserve(m_keys.size());
+        for (const Key &k : m_keys)
+            out.push_back(k.index);
+        return out;
+    }
+
+private:
+    struct Key {
+        quint32 from;
+        quint32 length;
+        quint32 index;
+        bool file;
+    };
+    std::vector<char32_t> m_names;
+    std::vector<Key> m_keys;
+};
+
+void orderRows(QList<QTreeWidgetItem *> &rows)
+{
+    ListOrder order(rows.size());
+    for (const QTreeWidgetItem *row : std::as_const(rows))
+        order.add(row->text(2) != u"0", row->text(0));
+    const QList<QTreeWidgetItem *> before = rows;
+    qsizetype i = 0;
+    for (const quint32 at : order.order())
+        rows[i++] = before[at];
 }
 
 } // namespace
@@ -154,40 +230,70 @@ void frmDataCD::loadFolderObjects(const QString &loadFolder)
     enableControls(false);
     cmdBurn->setEnabled(false);
 
-    listFiles->clear();
+    {
+        // The old rows freed in the order they lie in memory rather than in
+        // the list's: the same work, with far fewer cache misses in a long list.
+        QList<QTreeWidgetItem *> old = listFiles->invisibleRootItem()->takeChildren();
+        std::sort(old.begin(), old.end(), std::less<QTreeWidgetItem *>());
+        qDeleteAll(old);
+    }
     enableImageList(true);
     FolderNode *node = project.node(loadFolder);
     if (FolderCollection *folder = node ? &node->entries : nullptr) {
         const QString timer = timerText(timerSource ? timerSource() : secondsSinceMidnight());
-        QList<QTreeWidgetItem *> batch;
-        qsizetype i = 0;
-        double largest = 0;
-        for (const FolderObjects &listed : *folder) {
-            ++i;
-            if (i % 100 == 0) {
-                listFiles->addTopLevelItems(batch);
-                batch.clear();
+        const QLocale locale;
+        // The rows go into the view all at once, in the list's order: a view
+        // that is handed rows while events are handled lays out every row
+        // it holds on each pass. They are made in that order too, so that
+        // the view's passes over them read memory in order. Icon keys and
+        // icons first, in the folder's own order: the first file of a type
+        // gives the type its icon.
+        std::vector<FolderObjects *> entries;
+        entries.reserve(size_t(folder->count()));
+        ListOrder order(folder->count());
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        const auto pumpNow = [&sinceEvents] {
+            if (sinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
+                sinceEvents.restart();
             }
-            FolderObjects *entry = folder->item(listed.OrigName);
-            auto *row = new QTreeWidgetItem;
-            row->setText(0, entry->Name);
-            row->setData(0, KeyRole, QStringLiteral("Key") + entry->Name);
-            row->setData(0, TagRole, entry->OrigName);
-            row->setText(1, formatByteCount(entry->Size));
-            largest = qMax(largest, entry->Size);
-            row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-            row->setText(2, entry->isFolder ? QStringLiteral("0") : QStringLiteral("1"));
-            row->setFlags(row->flags() | Qt::ItemIsEditable);
+        };
+        for (const FolderObjects &listed : *folder) {
+            pumpNow();
+            // The collection's own entry (it hands out its entries read-only
+            // so that no key changes behind its index; only IconKey is
+            // written here), without looking its key up again.
+            FolderObjects *entry = const_cast<FolderObjects *>(&listed);
             entry->IconKey = iconKeyFor(*entry, timer);
             if (!ImageList.contains(entry->IconKey))
                 addAssociatedIcon(entry->SourcePath, picIcon, ImageList, entry->IconKey);
-            // Once more; a key still missing leaves the row without an icon.
+            entries.push_back(entry);
+            order.add(!entry->isFolder, entry->Name);
+        }
+        QList<QTreeWidgetItem *> batch;
+        batch.reserve(folder->count());
+        double largest = 0;
+        for (const quint32 at : order.order()) {
+            pumpNow();
+            const FolderObjects *entry = entries[at];
+            auto *row = new QTreeWidgetItem;
+            // The last column first: the row makes room for all three at once.
+            row->setText(2, entry->isFolder ? QStringLiteral("0") : QStringLiteral("1"));
+            row->setText(0, entry->Name);
+            row->setData(0, KeyRole, QStringLiteral("Key") + entry->Name);
+            row->setData(0, TagRole, entry->OrigName);
+            row->setText(1, formatByteCount(entry->Size, locale));
+            largest = qMax(largest, entry->Size);
+            row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemNeverHasChildren);
+            // A key still missing leaves the row without an icon.
             setRowIcon(row, entry->IconKey);
             batch.append(row);
         }
         listFiles->addTopLevelItems(batch);
         fitSizeColumn(largest);
+        m_listOrdered = true;
     }
 
     if (node) {
@@ -240,14 +346,52 @@ void frmDataCD::updateSize()
     pbCopyProgress->setMaximum64(capacity);
     pbCopyProgress->setValue64(project.dblTotalSize > double(capacity) ? capacity
                                                                         : qint64(project.dblTotalSize));
-    // By name, then by the hidden type column, both stable: folders first,
-    // each group by name.
-    QList<QTreeWidgetItem *> rows = listFiles->invisibleRootItem()->takeChildren();
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return textBefore(a->text(0), b->text(0)); });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return a->text(2) < b->text(2); });
-    listFiles->addTopLevelItems(rows);
+    // Folders first, each group by name; rows that are in that order already
+    // (nothing added or renamed since the last time) stay as they are.
+    if (!m_listOrdered) {
+        // The sort keeps the current row and the selected rows.
+        const QTreeWidgetItem *current = listFiles->currentItem();
+        const QList<QTreeWidgetItem *> selected = listFiles->selectedItems();
+        const QSet<const QTreeWidgetItem *> wasSelected(selected.cbegin(), selected.cend());
+        QList<QTreeWidgetItem *> rows = listFiles->invisibleRootItem()->takeChildren();
+        orderRows(rows);
+        listFiles->addTopLevelItems(rows);
+        m_listOrdered = true;
+        const QAbstractItemModel *model = listFiles->model();
+        QItemSelection again;
+        int currentRow = -1;
+        for (int r = 0, run = -1; r <= int(rows.size()); ++r) {
+            const bool in = r < int(rows.size()) && wasSelected.contains(rows[r]);
+            if (in && run < 0)
+                run = r;
+            if (!in && run >= 0) {
+                again.select(model->index(run, 0), model->index(r - 1, 0));
+                run = -1;
+            }
+            if (r < int(rows.size()) && rows[r] == current)
+                currentRow = r;
+        }
+        if (currentRow >= 0)
+            listFiles->selectionModel()->setCurrentIndex(model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+        if (!again.isEmpty())
+            listFiles->selectionModel()->select(again, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void frmDataCD::watchListOrder()
+{
+    QAbstractItemModel *model = listFiles->model();
+    connect(model, &QAbstractItemModel::rowsInserted, &m_listOrderWatch, [this] { m_listOrdered = false; });
+    connect(model, &QAbstractItemModel::modelReset, &m_listOrderWatch, [this] { m_listOrdered = false; });
+    connect(model, &QAbstractItemModel::layoutChanged, &m_listOrderWatch, [this] { m_listOrdered = false; });
+    connect(model, &QAbstractItemModel::dataChanged, &m_listOrderWatch,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                const bool sortColumn = (topLeft.column() <= 0 && bottomRight.column() >= 0) ||
+                                        (topLeft.column() <= 2 && bottomRight.column() >= 2);
+                const bool text = roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole);
+                if (sortColumn && text)
+                    m_listOrdered = false;
+            });
 }
 
 void frmDataCD::listFiles_DblClick()

@@ -7,11 +7,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace kv {
 
@@ -143,13 +147,24 @@ void frmDataCD::mnuNewFolder_Click()
 
 void frmDataCD::mnuRemoveFile_Click()
 {
-    const int n = listFiles->topLevelItemCount();
-    for (int i = 0; i < n; ++i) {
-        if (i >= listFiles->topLevelItemCount())
-            break;
-        QTreeWidgetItem *row = listFiles->topLevelItem(i);
-        if (!row->isSelected())
+    // The selected rows, top to bottom, from the selection itself: asking
+    // every row of a long list whether it is selected costs more than the
+    // removal.
+    std::vector<int> doomed;
+    for (const QItemSelectionRange &range : listFiles->selectionModel()->selection()) {
+        if (range.parent().isValid() || range.left() > 0 || range.right() < 0)
             continue;
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            doomed.push_back(r);
+    }
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+
+    std::vector<QTreeWidgetItem *> rows;
+    rows.reserve(doomed.size());
+    for (const int r : doomed) {
+        QTreeWidgetItem *row = listFiles->topLevelItem(r);
+        rows.push_back(row);
         FolderNode *folder = selectedNode();
         const QString tag = row->data(0, TagRole).toString();
         const FolderObjects *entry = rowEntry(row);
@@ -160,15 +175,73 @@ void frmDataCD::mnuRemoveFile_Click()
             }
             project.removeEntry(folder, tag);
         }
-        // The row goes in every case; one whose entry is missing leaves the sizes alone.
-        delete row;
-        --i;
     }
+    // The row goes in every case; one whose entry is missing leaves the sizes alone.
+    removeListRows(doomed, rows);
     if (listFiles->topLevelItemCount() > 0) {
         if (QTreeWidgetItem *current = listFiles->currentItem())
             current->setSelected(true);
     }
     updateSize();
+}
+
+void frmDataCD::removeListRows(const std::vector<int> &doomed, const std::vector<QTreeWidgetItem *> &rows)
+{
+    if (doomed.empty())
+        return;
+    const int count = listFiles->topLevelItemCount();
+    if (int(doomed.size()) == count) {
+        listFiles->clear();
+        return;
+    }
+    // The current row after the removal, as the list moves it when the
+    // current row goes: the nearest row left above it, else below it. Made
+    // the current and only selected row before the rows go, the view loses
+    // neither its current row nor selected rows, and lays itself out once
+    // afterwards instead of for every row and every change of selection.
+    const auto gone = [&doomed](int r) { return std::binary_search(doomed.begin(), doomed.end(), r); };
+    QItemSelectionModel *selection = listFiles->selectionModel();
+    int current = selection->currentIndex().isValid() ? selection->currentIndex().row() : -1;
+    if (current >= 0 && gone(current)) {
+        int to = current - 1;
+        while (to >= 0 && gone(to))
+            --to;
+        if (to < 0) {
+            to = current + 1;
+            while (to < count && gone(to))
+                ++to;
+        }
+        current = to < count ? to : -1;
+    }
+    QTreeWidgetItem *stays = current >= 0 ? listFiles->topLevelItem(current) : nullptr;
+    if (stays)
+        selection->setCurrentIndex(listFiles->indexFromItem(stays),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        listFiles->clearSelection();
+
+    // A few rows one by one from the bottom; many in one pass.
+    if (doomed.size() <= 64) {
+        for (auto r = doomed.rbegin(); r != doomed.rend(); ++r)
+            delete listFiles->takeTopLevelItem(*r);
+        return;
+    }
+    const bool ordered = m_listOrdered;
+    const int scrolled = listFiles->verticalScrollBar()->value();
+    QList<QTreeWidgetItem *> all = listFiles->invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem *> left;
+    left.reserve(all.size() - qsizetype(doomed.size()));
+    for (int r = 0; r < int(all.size()); ++r) {
+        if (!gone(r))
+            left.append(all[r]);
+    }
+    for (QTreeWidgetItem *row : rows)
+        delete row;
+    listFiles->addTopLevelItems(left);
+    m_listOrdered = ordered; // the rows left keep their order
+    if (stays)
+        selection->setCurrentIndex(listFiles->indexFromItem(stays), QItemSelectionModel::NoUpdate);
+    listFiles->verticalScrollBar()->setValue(scrolled);
 }
 
 } // namespace kv

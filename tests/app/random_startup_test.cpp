@@ -2,6 +2,8 @@
 // fixed seed, each stopped by SIGTERM at a seeded moment during start-up or
 // after it. Error reports are answered Ignore by the script. Every run must end
 // with exit code 0 and leave a settings file that reads without a report.
+// The seeded runs come in parts of their own, so that ctest runs them side by
+// side; every part makes the whole seeded list and runs its share of it.
 #include "platform/paths.h"
 #include "platform/singleinstance.h"
 #include "support/testsupport.h"
@@ -13,10 +15,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -227,7 +231,14 @@ std::vector<Started> runAll(const std::vector<kvtest::TestHome *> &homes, const 
 
 } // namespace
 
-TEST(RandomStartUp, DamagedFilesAndASigtermAtAnyMomentEndCleanly)
+// 100 runs on a damaged settings file, then 100 on a damaged language file.
+constexpr int kRuns = 200;
+constexpr int kParts = 10;
+constexpr int kRunsPerPart = kRuns / kParts;
+
+class RandomStartUp : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomStartUp, DamagedFilesAndASigtermAtAnyMomentEndCleanly)
 {
     const QByteArray defaults = kvtest::settingsGolden("defaults_no_drives.ini");
     ASSERT_FALSE(defaults.isEmpty());
@@ -235,11 +246,13 @@ TEST(RandomStartUp, DamagedFilesAndASigtermAtAnyMomentEndCleanly)
     ASSERT_TRUE(base.contains("[Global Messages]")) << base.left(400).toStdString();
 
     Rng rng(20111119);
-    std::vector<DamagedStart> runs;
-    for (int n = 0; n < 100; ++n)
-        runs.push_back({damagedFile(rng, defaults), QByteArray(), pick(rng, 0, pick(rng, 0, 1) ? 2000 : 400)});
-    for (int n = 0; n < 100; ++n)
-        runs.push_back({settingsNaming(defaults, "Damaged"), damagedFile(rng, base), pick(rng, 0, pick(rng, 0, 1) ? 2000 : 400)});
+    std::vector<DamagedStart> all;
+    for (int n = 0; n < kRuns / 2; ++n)
+        all.push_back({damagedFile(rng, defaults), QByteArray(), pick(rng, 0, pick(rng, 0, 1) ? 2000 : 400)});
+    for (int n = 0; n < kRuns / 2; ++n)
+        all.push_back({settingsNaming(defaults, "Damaged"), damagedFile(rng, base), pick(rng, 0, pick(rng, 0, 1) ? 2000 : 400)});
+    const int first = GetParam() * kRunsPerPart;
+    const std::vector<DamagedStart> runs(all.begin() + first, all.begin() + first + kRunsPerPart);
 
     std::vector<std::unique_ptr<kvtest::TestHome>> homes;
     std::vector<kvtest::TestHome *> firstHomes;
@@ -249,24 +262,25 @@ TEST(RandomStartUp, DamagedFilesAndASigtermAtAnyMomentEndCleanly)
         kvtest::TestHome &home = *homes.back();
         home.installFake("mkisofs");
         home.writeFile("kestrovane.ini", r.settings);
-        if (&r >= &runs[100])
+        if (first + (&r - runs.data()) >= kRuns / 2)
             home.writeFile("languages/Damaged.txt", r.language);
         firstHomes.push_back(&home);
         moments.push_back(r.stopAfterMs);
     }
     QElapsedTimer phase;
     phase.start();
-    const std::vector<Started> first = runAll(firstHomes, moments);
-    std::cout << "[ figures  ] " << first.size() << " damaged starts in " << phase.restart() << " ms" << std::endl;
+    const std::vector<Started> started = runAll(firstHomes, moments);
+    std::cout << "[ figures  ] " << started.size() << " damaged starts in " << phase.restart() << " ms" << std::endl;
 
     // The runs that got past start-up rewrote the file: it must read without
     // a report at the next start (without the damaged language file).
     std::vector<kvtest::TestHome *> again;
     std::vector<size_t> againOf;
-    for (size_t n = 0; n < first.size(); ++n) {
-        SCOPED_TRACE(testing::Message() << "run " << n << ", SIGTERM after " << runs[n].stopAfterMs << " ms");
-        EXPECT_EQ(first[n].rc, 0) << first[n].output.toStdString();
-        EXPECT_FALSE(sanitizerReport(first[n].output)) << first[n].output.toStdString();
+    for (size_t n = 0; n < started.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "run " << first + int(n) << ", SIGTERM after " << runs[n].stopAfterMs
+                                        << " ms");
+        EXPECT_EQ(started[n].rc, 0) << started[n].output.toStdString();
+        EXPECT_FALSE(sanitizerReport(started[n].output)) << started[n].output.toStdString();
         if (homes[n]->readFile("kestrovane.ini") == runs[n].settings)
             continue; // stopped before start-up had finished: not rewritten
         QDir(homes[n]->path() + QStringLiteral("/languages")).removeRecursively();
@@ -276,13 +290,24 @@ TEST(RandomStartUp, DamagedFilesAndASigtermAtAnyMomentEndCleanly)
     const std::vector<Started> second = runAll(again, std::vector<int>(again.size(), 30000), true);
     std::cout << "[ figures  ] " << second.size() << " next starts in " << phase.restart() << " ms" << std::endl;
     for (size_t k = 0; k < second.size(); ++k) {
-        SCOPED_TRACE(testing::Message() << "next start after run " << againOf[k]);
+        SCOPED_TRACE(testing::Message() << "next start after run " << first + int(againOf[k]));
         EXPECT_EQ(second[k].rc, 0) << second[k].output.toStdString();
         EXPECT_FALSE(sanitizerReport(second[k].output)) << second[k].output.toStdString();
         for (const QString &line : second[k].process->prompts())
             EXPECT_FALSE(line.startsWith(QLatin1String("errorReport\t"))) << line.left(300).toStdString();
     }
-    // The seeded moments reach both sides of the end of start-up.
+    // The seeded moments reach both sides of the end of start-up: every part
+    // has starts that got past it, and the seeded list stops starts within
+    // the program's first milliseconds (which part holds such a start that
+    // ended before start-up had finished depends on the machine's speed).
     EXPECT_GT(second.size(), 0u);
-    EXPECT_LT(second.size(), first.size());
+    int earliest = all.front().stopAfterMs;
+    for (const DamagedStart &r : all)
+        earliest = std::min(earliest, r.stopAfterMs);
+    EXPECT_LT(earliest, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeded, RandomStartUp, ::testing::Range(0, kParts), [](const testing::TestParamInfo<int> &info) {
+    const int from = info.param * kRunsPerPart;
+    return "runs" + std::to_string(from) + "to" + std::to_string(from + kRunsPerPart - 1);
+});
