@@ -15,7 +15,7 @@ kv_install() {
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends $missing
 }
 
-KV_BUILD_PACKAGES="cmake g++ make mold qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev fonts-wine"
+KV_BUILD_PACKAGES="cmake g++ make ninja-build mold qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev fonts-wine"
 KV_TOOL_PACKAGES="cdrdao genisoimage wodim madplay vorbis-tools flac faad musepack-tools"
 KV_TEST_PACKAGES="googletest libgtest-dev python3 sox libsox-fmt-mp3 lame twolame id3v2 mediainfo clang libclang-rt-14-dev openbox xvfb xauth x11-utils"
 
@@ -30,4 +30,12 @@ kv_link_tools() {
     tool=$(command -v "${pair#*:}" 2>/dev/null) || continue
     ln -sfn "$tool" "$ext/$name"
   done
+}
+
+# The generator for a new build tree: Ninja when installed. A tree that is
+# already configured keeps the generator it has.
+kv_generator() {
+  if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    echo "-GNinja"
+  fi
 }

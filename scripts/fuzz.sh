@@ -21,7 +21,8 @@ if [ -z "$targets" ]; then
 fi
 if [ "$which" != all ]; then targets=$which; fi
 if [ "${KV_FUZZ_NO_BUILD:-0}" != 1 ]; then
-  CC=clang CXX=clang++ cmake -S "$here" -B "$tree" -DKV_SANITIZE=ON >/dev/null
+  . "$here/scripts/deps.sh"
+  CC=clang CXX=clang++ cmake $(kv_generator "$tree") -S "$here" -B "$tree" -DKV_SANITIZE=ON >/dev/null
   mkdir -p "$tree"
   # shellcheck disable=SC2086
   if ! cmake --build "$tree" -j "$(nproc)" --target $targets >"$tree/fuzz-build.log" 2>&1; then

@@ -4,7 +4,7 @@ set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/deps.sh"
 kv_install $KV_BUILD_PACKAGES $KV_TOOL_PACKAGES
-cmake -S "$here" -B "$here/build" -DBUILD_TESTING=OFF >/dev/null
+cmake $(kv_generator "$here/build") -S "$here" -B "$here/build" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$here/build" --target kestrovane -j "$(nproc)"
 kv_link_tools "$here/build"
 exec "$here/build/kestrovane" "$@"

@@ -18,7 +18,7 @@ stage() {
   mark=$now
 }
 
-cmake -S "$here" -B "$here/build" -DBUILD_TESTING=ON >/dev/null
+cmake $(kv_generator "$here/build") -S "$here" -B "$here/build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$here/build" -j "$jobs"
 kv_link_tools "$here/build"
 stage "plain build"
@@ -31,7 +31,7 @@ stage "plain tests, one process a binary"
 # (test binaries, the program they start) go to files, so none is lost in a
 # child's output.
 asan="$here/build-asan"
-CC=clang CXX=clang++ cmake -S "$here" -B "$asan" -DKV_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+CC=clang CXX=clang++ cmake $(kv_generator "$asan") -S "$here" -B "$asan" -DKV_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build "$asan" -j "$jobs"
 kv_link_tools "$asan"
 stage "sanitizer build"
