@@ -99,7 +99,16 @@ protected:
         if (event->type() == QEvent::Show) {
             if (auto *log = qobject_cast<frmLog *>(watched); log && log->windowHandle())
                 log->windowHandle()->installEventFilter(this);
+            else if (auto *main = qobject_cast<frmMain *>(watched); main && main->windowHandle())
+                main->windowHandle()->installEventFilter(this);
         } else if (event->type() == QEvent::Expose) {
+            // The main window's frame, like the log's, may be known or
+            // changed only after it is exposed, without a move of its own.
+            if (frmMain *main = mainWindow(); main && watched == main->windowHandle()) {
+                mainMoved(main);
+                for (int ms : {100, 400, 1500})
+                    QTimer::singleShot(ms, main, [this, main] { mainMoved(main); });
+            }
             if (m_log && watched == m_log->windowHandle()) {
                 logFramed(m_log);
                 // The window manager may frame the window after it is
@@ -115,6 +124,11 @@ protected:
             if (auto *log = qobject_cast<frmLog *>(watched))
                 logMoved(log);
             else if (auto *main = qobject_cast<frmMain *>(watched))
+                mainMoved(main);
+        } else if (event->type() == QEvent::Resize) {
+            // A window system applies a new height when it gets to it: the
+            // docked log follows the main window's bottom edge then.
+            if (auto *main = qobject_cast<frmMain *>(watched))
                 mainMoved(main);
         }
         // Every message goes on to the window's own handling.
