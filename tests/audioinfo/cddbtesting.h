@@ -3,6 +3,8 @@
 // from a script (CDDB lines or one HTTP reply), a recording stand-in for the
 // dialog, a watchdog, and a database entry made by toc2cddb.
 #include "audioinfo/cddbClient.h"
+#include "common/strings.h"
+#include "support/fakemainwindow.h"
 #include "support/testsupport.h"
 
 #include <QHash>
@@ -205,5 +207,23 @@ struct DialogWatchdog {
 // sox or toc2cddb is missing.
 QByteArray toc2cddbEntry(const QStringList &trackTitles, QString *folderOut = nullptr,
                          const QList<int> &frames = {13501, 15000, 16539});
+
+// The stand-ins of one look-up through the dialog: a program folder,
+// scripted prompts, the main window with the program's defaults and a
+// user's e-mail address, and a loopback database server as its only one.
+struct DatabaseSession {
+    TestHome home;
+    UseService<kv::ScriptedPromptService> prompts;
+    FakeMainWindow main;
+    FakeCddbServer cddb;
+
+    DatabaseSession()
+    {
+        kv::resetDefaultStrings();
+        main.main.setStartupDefaults(home.path(), home.path());
+        main.main.strFreedbEmail = QStringLiteral("user@example.org");
+        main.main.strServerList = cddb.address() + QLatin1Char('|');
+    }
+};
 
 } // namespace kvtest

@@ -15,16 +15,12 @@
 
 TEST(FreeDBSplit, ExportCutsTheRecordingAndReturnsTheTitles)
 {
-    kvtest::TestHome home;
-    kvtest::UseService<kv::ScriptedPromptService> prompts;
-    kvtest::FakeMainWindow main;
-    kv::resetDefaultStrings();
-    main.main.setStartupDefaults(home.path(), home.path());
-    main.main.strFreedbEmail = QStringLiteral("user@example.org");
-    kvtest::FakeCddbServer cddb;
+    kvtest::DatabaseSession session;
+    kvtest::TestHome &home = session.home;
+    kvtest::FakeCddbServer &cddb = session.cddb;
+    auto &prompts = session.prompts;
     kvtest::FakeCddbServer web;
     web.http = true;
-    main.main.strServerList = cddb.address() + QLatin1Char('|');
 
     // Three tracks of 180, 200 and 220 seconds: offsets 150, 13650, 28650 and
     // 602 seconds, sent with CR LF line ends.
@@ -129,16 +125,12 @@ TEST(FreeDBSplit, ExportCutsTheRecordingAndReturnsTheTitles)
 // showing, before anything was read there, cuts nothing and returns nothing.
 TEST(FreeDBSplit, ExportWithoutAnEntryOfItsOwnCutsNothing)
 {
-    kvtest::TestHome home;
-    kvtest::UseService<kv::ScriptedPromptService> prompts;
-    kvtest::FakeMainWindow main;
-    kv::resetDefaultStrings();
-    main.main.setStartupDefaults(home.path(), home.path());
-    main.main.strFreedbEmail = QStringLiteral("user@example.org");
-    kvtest::FakeCddbServer cddb;
+    kvtest::DatabaseSession session;
+    kvtest::TestHome &home = session.home;
+    kvtest::FakeCddbServer &cddb = session.cddb;
+    auto &prompts = session.prompts;
     kvtest::FakeCddbServer web;
     web.http = true;
-    main.main.strServerList = cddb.address() + QLatin1Char('|');
     KV_REQUIRE_TOOL(toc2cddb, "toc2cddb");
     QByteArray entry = kvtest::toc2cddbEntry({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
                                              nullptr, {13500, 15000, 16500});

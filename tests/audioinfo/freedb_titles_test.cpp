@@ -43,16 +43,12 @@ QStringList labels(const kv::AudioProject &p)
 
 TEST(FreeDBTitles, TheButtonLooksTheProjectUpAndTakesTheExportedTitles)
 {
-    kvtest::TestHome home;
-    kvtest::UseService<kv::ScriptedPromptService> prompts;
-    kvtest::FakeMainWindow main;
-    kv::resetDefaultStrings();
-    main.main.setStartupDefaults(home.path(), home.path());
-    main.main.strFreedbEmail = QStringLiteral("user@example.org");
-    kvtest::FakeCddbServer cddb;
+    kvtest::DatabaseSession session;
+    kvtest::TestHome &home = session.home;
+    kvtest::FakeCddbServer &cddb = session.cddb;
+    auto &prompts = session.prompts;
     cddb.answer(QStringLiteral("cddb query"), {kMatches});
     cddb.answer(QStringLiteral("cddb read"), {kEntry});
-    main.main.strServerList = cddb.address() + QLatin1Char('|');
 
     // 180, 200 and 220 seconds after a lead-in of 2: the disc 1a025803.
     kv::frmAudioCD *w = kv::audioCDWindow();
@@ -125,15 +121,12 @@ TEST(FreeDBTitles, TheButtonLooksTheProjectUpAndTakesTheExportedTitles)
 // project keeps every title it had, and the next compile writes them.
 TEST(FreeDBTitles, ExportWithoutAnEntryChangesNoTitle)
 {
-    kvtest::TestHome home;
-    kvtest::UseService<kv::ScriptedPromptService> prompts;
-    kvtest::FakeMainWindow main;
-    kv::resetDefaultStrings();
-    main.main.setStartupDefaults(home.path(), home.path());
+    kvtest::DatabaseSession session;
+    kvtest::TestHome &home = session.home;
+    kvtest::FakeMainWindow &main = session.main;
+    kvtest::FakeCddbServer &cddb = session.cddb;
+    auto &prompts = session.prompts;
     main.main.strTempFolder = home.path() + QStringLiteral("/temp");
-    main.main.strFreedbEmail = QStringLiteral("user@example.org");
-    kvtest::FakeCddbServer cddb;
-    main.main.strServerList = cddb.address() + QLatin1Char('|');
 
     kv::frmAudioCD *w = kv::audioCDWindow();
     for (int i = 1; i <= 2; ++i) {
