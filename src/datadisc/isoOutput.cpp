@@ -75,46 +75,27 @@ QList<IsoOutputAction> isoOutputActions(const QString &CommandOutputs)
             actions.append(a);
         }
     }
-    if (line.contains(QLatin1String("filesystem that does not conform to ISO-9660"))) {
+    // The reactions to whole messages: the line's kind, its step, the text
+    // shown (looked up only for a line that has the message) and whether
+    // the image has failed.
+    const auto react = [&](const char *found, IsoOutputAction::Kind kind, int step, const auto &text, bool failure) {
+        if (!line.contains(QLatin1String(found)))
+            return;
         IsoOutputAction a;
-        a.kind = IsoOutputAction::Status;
-        a.step = 4;
-        a.text = QStringLiteral("Filesystem does not conform to ISO-9660");
+        a.kind = kind;
+        a.step = step;
+        a.text = text();
+        a.failure = failure;
         actions.append(a);
-    }
-    if (line.contains(QLatin1String("same Joliet name"))) {
-        IsoOutputAction a;
-        a.kind = IsoOutputAction::DuplicateBox;
-        a.step = 5;
-        a.text = str(QStringLiteral("msgDupeFileName"));
-        a.failure = true;
-        actions.append(a);
-    }
-    if (line.contains(QLatin1String("Directories too deep"))) {
-        IsoOutputAction a;
-        a.kind = IsoOutputAction::Status;
-        a.step = 6;
-        a.text = str(QStringLiteral("msgFolderTooDeep"));
-        a.failure = true;
-        actions.append(a);
-    }
-    if (line.contains(QLatin1String("Cannot read first writable address"))) {
-        IsoOutputAction a;
-        a.kind = IsoOutputAction::Status;
-        a.step = 7;
-        a.text = str(QStringLiteral("msgCannotReadAddress"));
-        a.failure = true;
-        actions.append(a);
-    }
+    };
+    const auto key = [](const char *name) { return [name] { return str(QLatin1String(name)); }; };
+    react("filesystem that does not conform to ISO-9660", IsoOutputAction::Status, 4,
+          [] { return QStringLiteral("Filesystem does not conform to ISO-9660"); }, false);
+    react("same Joliet name", IsoOutputAction::DuplicateBox, 5, key("msgDupeFileName"), true);
+    react("Directories too deep", IsoOutputAction::Status, 6, key("msgFolderTooDeep"), true);
+    react("Cannot read first writable address", IsoOutputAction::Status, 7, key("msgCannotReadAddress"), true);
     // "<tool>: Permission denied. File <path> is not readable - ignoring"
-    if (line.contains(QLatin1String(" is not readable - ignoring"))) {
-        IsoOutputAction a;
-        a.kind = IsoOutputAction::Status;
-        a.step = 8;
-        a.text = line;
-        a.failure = true;
-        actions.append(a);
-    }
+    react(" is not readable - ignoring", IsoOutputAction::Status, 8, [&line] { return line; }, true);
     return actions;
 }
 
