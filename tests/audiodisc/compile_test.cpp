@@ -697,13 +697,7 @@ TEST_F(CompileWindow, TimesPastNinetyNineMinutesSurviveTrackPropertiesAndTheToc)
                 kv::unload_frmTrackProperties();
         });
         poll.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the dialog did not close";
-            kv::unload_frmTrackProperties();
-        });
-        watchdog.start(30000);
+        kvtest::DialogWatchdog watchdog([] { kv::unload_frmTrackProperties(); });
         prompts.service->asked.clear();
         w->mnuProperties->trigger();
         EXPECT_TRUE(shown);

@@ -5,6 +5,7 @@
 #include "audiodisc/frmTrackProperties.h"
 #include "audioinfo/trackSplitTarget.h"
 #include "common/cdtime.h"
+#include "support/testsupport.h"
 #include "trackfixtures.h"
 
 #include <QAction>
@@ -345,13 +346,7 @@ TEST_F(DialogCommandsTest, PropertiesShowWhatTheDialogSaved)
         d->cmdCancel->click();
     });
     poll.start();
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the dialog did not close";
-        kv::unload_frmTrackProperties();
-    });
-    watchdog.start(30000);
+    kvtest::DialogWatchdog watchdog([] { kv::unload_frmTrackProperties(); });
     w->mnuProperties->trigger();
 
     EXPECT_TRUE(shown);

@@ -186,21 +186,6 @@ struct Watchdog {
     }
 };
 
-// Fails the test and closes the database dialog (`close`) when it is still
-// open after `ms`, so a dialog that waits for ever ends the test.
-struct DialogWatchdog {
-    QTimer timer;
-    explicit DialogWatchdog(std::function<void()> close, int ms = 30000)
-    {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [close = std::move(close)] {
-            ADD_FAILURE() << "the dialog did not close";
-            close();
-        });
-        timer.start(ms);
-    }
-};
-
 // A database entry as toc2cddb writes it for a TOC of WAV tracks of these
 // frame counts (by default three of 13501, 15000 and 16539 frames) whose
 // CD-Text holds these titles (disc: "Some Title" by "Some Artist"); "" when

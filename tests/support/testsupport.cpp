@@ -15,8 +15,19 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace kvtest {
+
+DialogWatchdog::DialogWatchdog(std::function<void()> close, int ms)
+{
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [close = std::move(close)] {
+        ADD_FAILURE() << "the dialog did not close";
+        close();
+    });
+    timer.start(ms);
+}
 
 QString fakeToolScript()
 {

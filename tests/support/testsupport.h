@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 
 namespace kvtest {
@@ -62,6 +63,13 @@ private:
 
 // Waits, keeping the event loop turning, until `done` holds or the time is up.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+// Fails the test and closes a dialog (`close`) when it is still open after
+// `ms`, so a dialog that waits for ever ends the test.
+struct DialogWatchdog {
+    QTimer timer;
+    explicit DialogWatchdog(std::function<void()> close, int ms = 30000);
+};
 
 // Installs a prompt service for one test and puts the previous one back.
 template <class Service>
