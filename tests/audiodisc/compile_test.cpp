@@ -683,23 +683,12 @@ TEST_F(CompileWindow, TimesPastNinetyNineMinutesSurviveTrackPropertiesAndTheToc)
 
     // Runs the track properties command with `script` once its dialog shows.
     const auto properties = [&](const std::function<void(kv::frmTrackProperties *)> &script) {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!kv::trackPropertiesWindowLoaded() || !kv::trackPropertiesWindow()->isVisible())
-                return;
-            poll.stop();
-            shown = true;
-            kv::frmTrackProperties *d = kv::trackPropertiesWindow();
+        prompts.service->asked.clear();
+        const bool shown = tracktest::runTrackProperties(w, [&](kv::frmTrackProperties *d) {
             script(d);
             if (kv::trackPropertiesWindowLoaded())
                 kv::unload_frmTrackProperties();
         });
-        poll.start();
-        kvtest::DialogWatchdog watchdog([] { kv::unload_frmTrackProperties(); });
-        prompts.service->asked.clear();
-        w->mnuProperties->trigger();
         EXPECT_TRUE(shown);
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join("|").toStdString();
     };

@@ -325,17 +325,7 @@ TEST_F(DialogCommandsTest, PropertiesShowWhatTheDialogSaved)
     w->project().strAlbumTitle.clear();
     w->project().strAlbumArtist.clear();
 
-    // The script runs once the dialog shows (finding the album names lets
-    // events through before that).
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!kv::trackPropertiesWindowLoaded() || !kv::trackPropertiesWindow()->isVisible())
-            return;
-        poll.stop();
-        kv::frmTrackProperties *d = kv::trackPropertiesWindow();
-        shown = true;
+    const bool shown = tracktest::runTrackProperties(w, [&](kv::frmTrackProperties *d) {
         EXPECT_EQ(d->txtTrackTitle->text(), QStringLiteral("Old 2"));
         EXPECT_EQ(d->txtAlbumTitle->text(), QStringLiteral("Old Album"));
         EXPECT_EQ(d->txtAlbumArtist->text(), QStringLiteral("Old Artist"));
@@ -345,9 +335,6 @@ TEST_F(DialogCommandsTest, PropertiesShowWhatTheDialogSaved)
         d->cmdOK->click();
         d->cmdCancel->click();
     });
-    poll.start();
-    kvtest::DialogWatchdog watchdog([] { kv::unload_frmTrackProperties(); });
-    w->mnuProperties->trigger();
 
     EXPECT_TRUE(shown);
     EXPECT_FALSE(kv::trackPropertiesWindowLoaded());

@@ -1,6 +1,7 @@
 #pragma once
 // Audio made by real tools for the track tests, and a window set up for them.
 #include "audiodisc/frmAudioCD.h"
+#include "audiodisc/frmTrackProperties.h"
 #include "common/strings.h"
 #include "platform/prompt.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,27 @@ inline bool copyTo(const QString &from, const QString &to)
 {
     QFile::remove(to);
     return !from.isEmpty() && QFile::copy(from, to);
+}
+
+// Runs the audio window's track properties command and `script` on its
+// dialog once it shows (finding the album names lets events through before
+// that); true when it showed. A dialog still open after 30 s fails the test.
+inline bool runTrackProperties(kv::frmAudioCD *w, const std::function<void(kv::frmTrackProperties *)> &script)
+{
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!kv::trackPropertiesWindowLoaded() || !kv::trackPropertiesWindow()->isVisible())
+            return;
+        poll.stop();
+        shown = true;
+        script(kv::trackPropertiesWindow());
+    });
+    poll.start();
+    kvtest::DialogWatchdog watchdog([] { kv::unload_frmTrackProperties(); });
+    w->mnuProperties->trigger();
+    return shown;
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

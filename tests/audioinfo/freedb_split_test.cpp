@@ -13,33 +13,53 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace {
+
+// What both showings of the split need: the database session, a web search
+// that finds the disc, the server serving toc2cddb's entry for three tracks
+// of 180, 200 and 220 seconds (offsets 150, 13650, 28650 and 602 seconds,
+// sent with CR LF line ends), and the one recording to cut.
+struct SplitSession : kvtest::DatabaseSession {
+    kvtest::FakeCddbServer web;
+    QByteArray entry; // as toc2cddb wrote it; "" without the tool
+
+    SplitSession()
+    {
+        web.http = true;
+        entry = kvtest::toc2cddbEntry({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}, nullptr,
+                                      {13500, 15000, 16500});
+        QByteArray sent = entry;
+        sent.replace("\n", "\r\n");
+        cddb.answer(QStringLiteral("cddb read misc 1a025803"),
+                    {"210 misc 1a025803 CD database entry follows (until terminating `.')\r\n" + sent + ".\r\n"});
+        web.httpReply = {"HTTP/1.1 200 OK\r\n\r\n<tr><td><a href=\"http://" + web.address().toUtf8() +
+                         "/freedb_search_fmt.php?cat=misc&id=1a025803\">Some Artist / Some Title</a></td></tr>\n"};
+    }
+
+    // The recording, of unknown length.
+    kv::AudioObjects recording() const
+    {
+        kv::AudioObjects t;
+        t.Text = QStringLiteral("a.wav");
+        t.FullPath = home.path() + QStringLiteral("/a.wav");
+        t.Pause = QStringLiteral("00:00:00");
+        t.Start = QStringLiteral("00:00:00");
+        t.PregapType = kv::kGapPregap;
+        return t;
+    }
+};
+
+} // namespace
+
 TEST(FreeDBSplit, ExportCutsTheRecordingAndReturnsTheTitles)
 {
-    kvtest::DatabaseSession session;
-    kvtest::TestHome &home = session.home;
-    kvtest::FakeCddbServer &cddb = session.cddb;
-    auto &prompts = session.prompts;
-    kvtest::FakeCddbServer web;
-    web.http = true;
-
-    // Three tracks of 180, 200 and 220 seconds: offsets 150, 13650, 28650 and
-    // 602 seconds, sent with CR LF line ends.
     KV_REQUIRE_TOOL(toc2cddb, "toc2cddb");
-    QByteArray entry = kvtest::toc2cddbEntry({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
-                                             nullptr, {13500, 15000, 16500});
-    ASSERT_TRUE(entry.contains("# Disc length: 602 seconds\n")) << entry.constData();
-    entry.replace("\n", "\r\n");
-    cddb.answer(QStringLiteral("cddb read misc 1a025803"),
-                {"210 misc 1a025803 CD database entry follows (until terminating `.')\r\n" + entry + ".\r\n"});
-    web.httpReply = {"HTTP/1.1 200 OK\r\n\r\n<tr><td><a href=\"http://" + web.address().toUtf8() +
-                     "/freedb_search_fmt.php?cat=misc&id=1a025803\">Some Artist / Some Title</a></td></tr>\n"};
+    SplitSession session;
+    auto &prompts = session.prompts;
+    kvtest::FakeCddbServer &web = session.web;
+    ASSERT_TRUE(session.entry.contains("# Disc length: 602 seconds\n")) << session.entry.constData();
     kv::frmAudioCD *w = kv::audioCDWindow();
-    kv::AudioObjects t;
-    t.Text = QStringLiteral("a.wav");
-    t.FullPath = home.path() + QStringLiteral("/a.wav");
-    t.Pause = QStringLiteral("00:00:00");
-    t.Start = QStringLiteral("00:00:00");
-    t.PregapType = kv::kGapPregap;
+    kv::AudioObjects t = session.recording();
 
     // A recording of 602 seconds is cut; one of unknown length only when the
     // question is answered with OK.
@@ -125,27 +145,13 @@ TEST(FreeDBSplit, ExportCutsTheRecordingAndReturnsTheTitles)
 // showing, before anything was read there, cuts nothing and returns nothing.
 TEST(FreeDBSplit, ExportWithoutAnEntryOfItsOwnCutsNothing)
 {
-    kvtest::DatabaseSession session;
-    kvtest::TestHome &home = session.home;
-    kvtest::FakeCddbServer &cddb = session.cddb;
-    auto &prompts = session.prompts;
-    kvtest::FakeCddbServer web;
-    web.http = true;
     KV_REQUIRE_TOOL(toc2cddb, "toc2cddb");
-    QByteArray entry = kvtest::toc2cddbEntry({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
-                                             nullptr, {13500, 15000, 16500});
-    entry.replace("\n", "\r\n");
-    cddb.answer(QStringLiteral("cddb read misc 1a025803"),
-                {"210 misc 1a025803 CD database entry follows (until terminating `.')\r\n" + entry + ".\r\n"});
-    web.httpReply = {"HTTP/1.1 200 OK\r\n\r\n<tr><td><a href=\"http://" + web.address().toUtf8() +
-                     "/freedb_search_fmt.php?cat=misc&id=1a025803\">Some Artist / Some Title</a></td></tr>\n"};
+    SplitSession session;
+    auto &prompts = session.prompts;
+    kvtest::FakeCddbServer &cddb = session.cddb;
+    kvtest::FakeCddbServer &web = session.web;
     kv::frmAudioCD *w = kv::audioCDWindow();
-    kv::AudioObjects t;
-    t.Text = QStringLiteral("a.wav");
-    t.FullPath = home.path() + QStringLiteral("/a.wav");
-    t.Pause = QStringLiteral("00:00:00");
-    t.Start = QStringLiteral("00:00:00");
-    t.PregapType = kv::kGapPregap;
+    kv::AudioObjects t = session.recording();
     t.Millisecs = 602000;
     t.Finish = t.Length = t.OrigLength = QStringLiteral("10:02:00");
     w->project().addTrack(t, false);
